@@ -1,0 +1,2 @@
+# The DAL's tests drive the simulated card.
+set(libs dal sim)

@@ -1,0 +1,116 @@
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/sync.h"
+
+namespace {
+
+using platform::Milliseconds;
+using platform::WaitResult;
+
+// An event wait, a mutex wait and a sleep on three threads, released strictly in
+// deadline order as the test advances the manual clock; nothing sleeps for real.
+TEST(ManualClock, ReleasesWaitsInDeadlineOrder) {
+  platform::ScopedManualClock clock;
+  platform::Event never(true, false);
+  platform::Mutex held;
+  std::atomic<bool> ownerReady{false}, releaseOwner{false};
+  std::thread owner([&] {
+    held.Lock(platform::kInfinite);
+    ownerReady = true;
+    while (!releaseOwner) std::this_thread::yield();
+    held.Unlock();
+  });
+  while (!ownerReady) std::this_thread::yield();
+
+  std::mutex orderMutex;
+  std::vector<int> order;
+  auto note = [&](int id) {
+    std::lock_guard<std::mutex> g(orderMutex);
+    order.push_back(id);
+  };
+  WaitResult eventResult{}, mutexResult{};
+  std::thread a([&] { eventResult = never.Wait(300); note(3); });
+  std::thread b([&] { mutexResult = held.Lock(100); note(1); });
+  std::thread c([&] { clock->SleepFor(Milliseconds(200)); note(2); });
+  ASSERT_TRUE(clock->WaitForWaiters(3));
+
+  auto released = [&] {
+    std::lock_guard<std::mutex> g(orderMutex);
+    return order.size();
+  };
+  clock->Advance(Milliseconds(99));
+  ASSERT_TRUE(clock->WaitForWaiters(3));
+  EXPECT_EQ(released(), 0u);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(clock->AdvanceToNextDeadline());
+    // the released thread notes itself; wait for it without advancing time
+    while (released() < static_cast<size_t>(i + 1)) std::this_thread::yield();
+  }
+  a.join();
+  b.join();
+  c.join();
+  releaseOwner = true;
+  owner.join();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(eventResult, WaitResult::Timeout);
+  EXPECT_EQ(mutexResult, WaitResult::Timeout);
+}
+
+TEST(Event, AutoResetReleasesOneWaitAndStaysSetWithoutWaiter) {
+  platform::Event autoEvent(false, false);
+  autoEvent.Set();
+  EXPECT_EQ(autoEvent.Wait(0), WaitResult::Signaled);
+  EXPECT_EQ(autoEvent.Wait(0), WaitResult::Timeout);
+
+  platform::Event manual(true, true);
+  EXPECT_EQ(manual.Wait(0), WaitResult::Signaled);
+  EXPECT_EQ(manual.Wait(0), WaitResult::Signaled);
+  manual.Reset();
+  EXPECT_EQ(manual.Wait(0), WaitResult::Timeout);
+}
+
+TEST(Event, SetWakesWaiterBeforeDeadline) {
+  platform::ScopedManualClock clock;
+  platform::Event e(false, false);
+  WaitResult r{};
+  std::thread t([&] { r = e.Wait(platform::kInfinite); });
+  ASSERT_TRUE(clock->WaitForWaiters(1));
+  e.Set();
+  t.join();
+  EXPECT_EQ(r, WaitResult::Signaled);
+}
+
+TEST(Mutex, RecursiveForOwnerAndUnlockByOtherThreadRefused) {
+  platform::Mutex m;
+  EXPECT_EQ(m.Lock(0), WaitResult::Signaled);
+  EXPECT_EQ(m.Lock(0), WaitResult::Signaled);
+  bool otherUnlock = true;
+  WaitResult otherLock{};
+  std::thread t([&] {
+    otherUnlock = m.Unlock();
+    otherLock = m.Lock(0);
+  });
+  t.join();
+  EXPECT_FALSE(otherUnlock);
+  EXPECT_EQ(otherLock, WaitResult::Timeout);
+  EXPECT_TRUE(m.Unlock());
+  EXPECT_TRUE(m.Unlock());
+  EXPECT_FALSE(m.Unlock());
+}
+
+TEST(NamedObjects, SameNameSameObject) {
+  auto a = platform::CreateNamedEvent("dalCmdRspEvt", false, false);
+  auto b = platform::CreateNamedEvent("dalCmdRspEvt", false, false);
+  EXPECT_EQ(a.get(), b.get());
+  auto c = platform::CreateNamedMutex("");
+  auto d = platform::CreateNamedMutex("");
+  EXPECT_NE(c.get(), d.get());
+}
+
+}  // namespace
