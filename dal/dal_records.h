@@ -12,7 +12,7 @@
 // own 1000 bytes; blocks laid over it static_assert that they fit.
 inline constexpr size_t kDalArgAreaSize = 2000;
 // Payload area of a response or event, sized the same way.
-inline constexpr size_t kDalPayloadSize = 60000;
+inline constexpr size_t kDalPayloadSize = 131072;
 
 struct DalCmdRecord {
   int32_t classWord;  // 0..3 chosen by the client; -1 drops the record unsent; 4 and above refused
