@@ -1,6 +1,9 @@
 // Payloads of the DAL's event records (kind 1), laid over DalRspEvtRecord::payload with
 // DalPayload<T>. Events that carry no payload (5, 7 to 16, 22, 29, 31) leave it zero.
-// Event 3 (DAL_EVT_SMS_MSG) carries a DalSmsRecord (dal/dal_sms_record.h).
+// Event 3 (DAL_EVT_SMS_MSG) carries a DalSmsRecord (dal/dal_sms_record.h), event 6
+// (DAL_EVT_BCAST_MSG) a DalCellBroadcastPage (dal/dal_codec.h), and the menu events 23
+// and 28 a DalMenuRecord (dal/dal_payloads.h, shared with DAL_RSP_STK_SETUP_MENU); in a
+// menu event the item count is never above the record's room (kDalMenuItemMax).
 //
 // Text fields hold UTF-8 and are sized for their character count: a "text n" field keeps
 // n-1 characters of up to four bytes each, and its terminator. Texts are cut at a
@@ -11,10 +14,9 @@
 #include <cstdint>
 
 #include "dal/dal_records.h"
+#include "dal/dal_sms_record.h"
 
-// Bytes of a text field that holds n-1 characters and the terminator.
-constexpr size_t DalEvtTextBytes(size_t n) { return (n - 1) * 4 + 1; }
-inline constexpr size_t kDalEvtText200 = DalEvtTextBytes(200);
+inline constexpr size_t kDalEvtText200 = DalTextSize(200);
 
 // Events 0 DAL_EVT_GSM_REG_STATUS and 1 DAL_EVT_GPRS_REG_STATUS.
 struct DalRegStatusEvent {
@@ -32,18 +34,6 @@ struct DalSmsReceivedEvent {
 // Event 4 DAL_EVT_SMS_STATUS_REPORT.
 struct DalStatusReportEvent {
   int32_t simIndex;  // index of the stored status report
-};
-
-// Event 6 DAL_EVT_BCAST_MSG: one cell-broadcast page.
-struct DalCellBroadcastRecord {
-  uint8_t updateNumber;    // serial number bits 3-0
-  uint16_t messageCode;    // serial number bits 13-4
-  uint8_t geoScope;        // serial number bits 15-14
-  uint16_t messageId;
-  uint8_t pageNumber;      // page parameter, high nibble
-  uint8_t pageCount;       // page parameter, low nibble
-  uint8_t pageLength;      // the first value of the "+CBM" header
-  char text[kDalEvtText200];  // decoded only for 7-bit pages; at most 82 bytes
 };
 
 // Event 17 DAL_EVT_VOICE_MAIL_INDICATION: the five values of the line, in order.
@@ -85,23 +75,6 @@ struct DalStkPlayTone {
   int32_t duration;
 };
 
-// Menu record: events 23 DAL_EVT_STK_SELECT_ITEM and 28 DAL_EVT_STK_SETUP_MENU, and the
-// response DAL_RSP_STK_SETUP_MENU.
-inline constexpr int32_t kDalStkMenuMaxItems = 20;
-struct DalStkMenuItem {
-  int32_t id;
-  char text[kDalEvtText200];
-};
-struct DalStkMenuRecord {
-  char title[kDalEvtText200];
-  int32_t coding;
-  // The item count the header announced, never above kDalStkMenuMaxItems (the record holds
-  // no more), so that a reader of items[0..itemCount) stays inside the record.
-  int32_t itemCount;
-  int32_t itemsReceived;  // items stored so far; never above kDalStkMenuMaxItems
-  DalStkMenuItem items[kDalStkMenuMaxItems];
-};
-
 // Event 24 DAL_EVT_STK_SEND_SMS.
 struct DalStkSendSms {
   char text[kDalEvtText200];  // empty when the card sent a single blank
@@ -131,5 +104,4 @@ struct DalFirmwareProgress {
   int32_t bytesTotal;
 };
 
-static_assert(sizeof(DalStkMenuRecord) <= kDalPayloadSize);
 static_assert(sizeof(DalStkGetInput) <= kDalPayloadSize);

@@ -43,11 +43,3 @@ inline constexpr int kDalHeldMalformed = -1; // the line cannot complete the eve
 // reader then frees the held record and holds nothing. Any other held id returns
 // kDalHeldComplete.
 int dalContinueHeldEvent(DalRspEvtRecord* held, const char* line);
-
-// The menu record's parts, shared with the parser of DAL_RSP_STK_SETUP_MENU:
-// the header "<title>,<coding>,<item count>" (title decoded by the coding) ...
-void dalParseStkMenuHeader(DalStkMenuRecord* menu, const char* text);
-// ... and one item line "<id>:\"<text>\"": 1 when it was an item (non-zero leading number),
-// stored while fewer than kDalStkMenuMaxItems are stored; 0 when it is not an item.
-int dalAddStkMenuItem(DalStkMenuRecord* menu, const char* line);
-

@@ -9,7 +9,3 @@ int dalEvtIsHeld(int32_t evtId) {
 }
 
 int dalContinueHeldEvent(DalRspEvtRecord*, const char*) { return kDalHeldComplete; }
-
-void dalParseStkMenuHeader(DalStkMenuRecord*, const char*) {}
-
-int dalAddStkMenuItem(DalStkMenuRecord*, const char*) { return 0; }
