@@ -1,0 +1,246 @@
+#include "platform/profile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/atomic_file.h"
+#include "platform/path.h"
+#include "platform/text_file.h"
+
+namespace platform {
+namespace {
+
+enum class Kind { kBlank, kComment, kSection, kEntry };
+
+struct Line {
+  std::string text;  // the line as it stands in the file
+  Kind kind = Kind::kBlank;
+  std::string name;   // section name or key
+  std::string value;  // entry value, blanks dropped, quotes kept
+};
+
+struct Parsed {
+  std::vector<Line> lines;
+};
+
+std::string_view Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return s.substr(b, e - b);
+}
+
+Line ParseLine(std::string text) {
+  Line line;
+  std::string_view t = Trim(text);
+  if (t.empty()) {
+    line.kind = Kind::kBlank;
+  } else if (t[0] == ';') {
+    line.kind = Kind::kComment;
+  } else if (t[0] == '[') {
+    line.kind = Kind::kSection;
+    size_t close = t.find(']');
+    line.name = std::string(Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+  } else {
+    line.kind = Kind::kEntry;
+    size_t eq = t.find('=');
+    if (eq == std::string_view::npos) {
+      line.name = std::string(t);
+    } else {
+      line.name = std::string(Trim(t.substr(0, eq)));
+      line.value = std::string(Trim(t.substr(eq + 1)));
+    }
+  }
+  line.text = std::move(text);
+  return line;
+}
+
+Parsed Load(const std::filesystem::path& file) {
+  Parsed p;
+  std::string data;
+  if (!ReadWholeFile(file, &data)) return p;
+  for (auto& l : SplitTextLines(data)) p.lines.push_back(ParseLine(std::move(l)));
+  return p;
+}
+
+bool Save(const std::filesystem::path& file, const Parsed& p) {
+  std::string out;
+  for (const auto& l : p.lines) AppendTextLine(out, l.text);
+  return WriteFileAtomic(file, out);
+}
+
+// [begin, end): the lines of a section after its header.
+struct Range {
+  size_t header;
+  size_t begin;
+  size_t end;
+};
+
+std::optional<Range> FindSection(const Parsed& p, std::string_view section, size_t from = 0) {
+  for (size_t i = from; i < p.lines.size(); ++i) {
+    if (p.lines[i].kind == Kind::kSection && EqualsNoCase(p.lines[i].name, section)) {
+      size_t j = i + 1;
+      while (j < p.lines.size() && p.lines[j].kind != Kind::kSection) ++j;
+      return Range{i, i + 1, j};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> FindKey(const Parsed& p, const Range& r, std::string_view key) {
+  for (size_t i = r.begin; i < r.end; ++i)
+    if (p.lines[i].kind == Kind::kEntry && EqualsNoCase(p.lines[i].name, key)) return i;
+  return std::nullopt;
+}
+
+std::string Unquote(const std::string& v) {
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') return v.substr(1, v.size() - 2);
+  return v;
+}
+
+bool BreaksLine(std::string_view s) {
+  return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+bool ValidSection(std::string_view s) {
+  return !BreaksLine(s) && s.find(']') == std::string_view::npos;
+}
+
+bool ValidKey(std::string_view k) {
+  std::string_view t = Trim(k);
+  return !t.empty() && !BreaksLine(k) && k.find('=') == std::string_view::npos && t[0] != '[' && t[0] != ';';
+}
+
+// The index after the last entry of the range (the header's next line when it has none).
+size_t InsertPoint(const Parsed& p, const Range& r) {
+  size_t at = r.begin;
+  for (size_t i = r.begin; i < r.end; ++i)
+    if (p.lines[i].kind == Kind::kEntry) at = i + 1;
+  return at;
+}
+
+}  // namespace
+
+std::optional<std::string> Profile::Find(std::string_view section, std::string_view key) const {
+  Parsed p = Load(file_);
+  auto r = FindSection(p, section);
+  if (!r) return std::nullopt;
+  auto k = FindKey(p, *r, key);
+  if (!k) return std::nullopt;
+  return Unquote(p.lines[*k].value);
+}
+
+std::string Profile::GetString(std::string_view section, std::string_view key, std::string_view def) const {
+  if (auto v = Find(section, key)) return *v;
+  return std::string(def);
+}
+
+int Profile::GetInt(std::string_view section, std::string_view key, int def) const {
+  auto v = Find(section, key);
+  if (!v) return def;
+  errno = 0;
+  long n = std::strtol(v->c_str(), nullptr, 10);
+  if (n > INT_MAX) return INT_MAX;
+  if (n < INT_MIN) return INT_MIN;
+  return static_cast<int>(n);
+}
+
+std::vector<std::string> Profile::SectionNames() const {
+  Parsed p = Load(file_);
+  std::vector<std::string> names;
+  for (const auto& l : p.lines) {
+    if (l.kind != Kind::kSection) continue;
+    bool seen = false;
+    for (const auto& n : names) seen = seen || EqualsNoCase(n, l.name);
+    if (!seen) names.push_back(l.name);
+  }
+  return names;
+}
+
+std::vector<std::string> Profile::KeyNames(std::string_view section) const {
+  Parsed p = Load(file_);
+  std::vector<std::string> keys;
+  if (auto r = FindSection(p, section))
+    for (size_t i = r->begin; i < r->end; ++i)
+      if (p.lines[i].kind == Kind::kEntry) keys.push_back(p.lines[i].name);
+  return keys;
+}
+
+std::optional<std::vector<std::string>> Profile::GetSection(std::string_view section) const {
+  Parsed p = Load(file_);
+  auto r = FindSection(p, section);
+  if (!r) return std::nullopt;
+  std::vector<std::string> out;
+  for (size_t i = r->begin; i < r->end; ++i) {
+    const Line& l = p.lines[i];
+    if (l.kind != Kind::kEntry) continue;
+    out.push_back(l.text.find('=') == std::string::npos ? l.name : l.name + "=" + l.value);
+  }
+  return out;
+}
+
+bool Profile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  if (!ValidSection(section) || !ValidKey(key) || BreaksLine(value)) return false;
+  Parsed p = Load(file_);
+  std::string keyText(Trim(key));
+  Line entry = ParseLine(keyText + "=" + std::string(value));
+  auto r = FindSection(p, section);
+  if (!r) {
+    p.lines.push_back(ParseLine("[" + std::string(section) + "]"));
+    p.lines.push_back(std::move(entry));
+  } else if (auto k = FindKey(p, *r, key)) {
+    p.lines[*k] = std::move(entry);
+  } else {
+    p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(InsertPoint(p, *r)), std::move(entry));
+  }
+  return Save(file_, p);
+}
+
+bool Profile::WriteSection(std::string_view section, const std::vector<std::string>& lines) {
+  if (!ValidSection(section)) return false;
+  for (const auto& l : lines) {
+    std::string_view t = Trim(l);
+    if (BreaksLine(l) || (!t.empty() && t[0] == '[')) return false;
+  }
+  Parsed p = Load(file_);
+  std::vector<Line> fresh;
+  for (const auto& l : lines) fresh.push_back(ParseLine(l));
+  auto r = FindSection(p, section);
+  if (!r) {
+    p.lines.push_back(ParseLine("[" + std::string(section) + "]"));
+    for (auto& l : fresh) p.lines.push_back(std::move(l));
+  } else {
+    // Keep the empty lines that separate this section from the next one.
+    size_t end = r->end;
+    while (end > r->begin && p.lines[end - 1].kind == Kind::kBlank) --end;
+    auto first = p.lines.begin() + static_cast<std::ptrdiff_t>(r->begin);
+    p.lines.erase(first, p.lines.begin() + static_cast<std::ptrdiff_t>(end));
+    p.lines.insert(p.lines.begin() + static_cast<std::ptrdiff_t>(r->begin), std::make_move_iterator(fresh.begin()),
+                   std::make_move_iterator(fresh.end()));
+  }
+  return Save(file_, p);
+}
+
+bool Profile::DeleteKey(std::string_view section, std::string_view key) {
+  Parsed p = Load(file_);
+  auto r = FindSection(p, section);
+  if (!r) return true;
+  auto k = FindKey(p, *r, key);
+  if (!k) return true;
+  p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(*k));
+  return Save(file_, p);
+}
+
+bool Profile::DeleteSection(std::string_view section) {
+  Parsed p = Load(file_);
+  bool changed = false;
+  while (auto r = FindSection(p, section)) {
+    p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(r->header),
+                  p.lines.begin() + static_cast<std::ptrdiff_t>(r->end));
+    changed = true;
+  }
+  return changed ? Save(file_, p) : true;
+}
+
+}  // namespace platform
