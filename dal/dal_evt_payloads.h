@@ -65,6 +65,7 @@ struct DalStkGetInput {
   int32_t maxLength;
   char prompt[kDalEvtText200];       // the first line after the header
   char defaultText[kDalEvtText200];  // the second line after the header
+  int32_t linesReceived;             // continuation lines taken so far (0, 1 or 2)
 };
 
 // Event 21 DAL_EVT_STK_PLAY_TONE.
