@@ -1,0 +1,143 @@
+#include "platform/profile.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/atomic_file.h"
+#include "temp_folder.h"
+
+namespace {
+
+using platform::Profile;
+using testutil::TempFolder;
+
+std::string Read(const std::filesystem::path& p) {
+  std::string s;
+  platform::ReadWholeFile(p, &s);
+  return s;
+}
+
+constexpr char kIni[] =
+    "; modem models\n"
+    "[Default]\r\n"
+    "Title = Kallivo \r\n"
+    "Quoted=\"  two blanks  \"\n"
+    "Half=\"open\n"
+    "Empty=\n"
+    "Count=42abc\n"
+    "Text=abc\n"
+    "NoEquals\n"
+    "title=second\n"
+    "\n"
+    "[ RV40 Card ]\n"
+    "DriverInterface=qorww_CTRL0\n"
+    "[default]\n"
+    "Title=later section\n"
+    "Extra=only here\n";
+
+TEST(Profile, ReadsByTheProfileStringRules) {
+  TempFolder dir;
+  Profile ini(dir.Write("modems.ini", kIni));
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* want;
+  } cases[] = {
+      {"Default", "Title", "Kallivo"},          // blanks around the value dropped
+      {"DEFAULT", "TITLE", "Kallivo"},          // without case; the first key wins
+      {"default", "Quoted", "  two blanks  "},  // one pair of quotes stripped
+      {"Default", "Half", "\"open"},
+      {"Default", "Empty", ""},                 // empty value is not the default
+      {"Default", "NoEquals", ""},
+      {"rv40 card", "driverinterface", "qorww_CTRL0"},
+      {"Default", "Extra", "(def)"},            // only the first section of a name is read
+      {"Default", "Missing", "(def)"},
+      {"Nowhere", "Title", "(def)"},
+      {"", "Title", "(def)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ini.GetString(c.section, c.key, "(def)"), c.want) << c.section << "/" << c.key;
+  EXPECT_FALSE(ini.Find("Default", "Missing"));
+  EXPECT_EQ(ini.GetInt("Default", "Count", 7), 42);
+  EXPECT_EQ(ini.GetInt("Default", "Text", 7), 0);
+  EXPECT_EQ(ini.GetInt("Default", "Missing", 7), 7);
+  EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"Default", "RV40 Card"}));
+  EXPECT_EQ(ini.KeyNames("default"),
+            (std::vector<std::string>{"Title", "Quoted", "Half", "Empty", "Count", "Text", "NoEquals", "title"}));
+  EXPECT_EQ(*ini.GetSection("RV40 CARD"), (std::vector<std::string>{"DriverInterface=qorww_CTRL0"}));
+  EXPECT_FALSE(ini.GetSection("Nowhere"));
+}
+
+TEST(Profile, MissingFileReadsEmpty) {
+  TempFolder dir;
+  Profile ini(dir.Path() / "none.ini");
+  EXPECT_EQ(ini.GetString("A", "B", "d"), "d");
+  EXPECT_TRUE(ini.SectionNames().empty());
+}
+
+TEST(Profile, WritesKeepEveryOtherLine) {
+  TempFolder dir;
+  Profile ini(dir.Write("x.ini",
+                        "; top comment\n[A]\nk1=1\n; inner comment\nk2 = 2\n\n[B]\nz=9\n"));
+  ASSERT_TRUE(ini.WriteString("a", "K2", "two"));
+  ASSERT_TRUE(ini.WriteString("A", "k3", "3"));
+  ASSERT_TRUE(ini.WriteString("C", "c", "\"quoted\""));
+  EXPECT_EQ(Read(ini.File()),
+            "; top comment\r\n[A]\r\nk1=1\r\n; inner comment\r\nK2=two\r\nk3=3\r\n\r\n[B]\r\nz=9\r\n"
+            "[C]\r\nc=\"quoted\"\r\n");
+  EXPECT_EQ(ini.GetString("c", "C", ""), "quoted");
+
+  ASSERT_TRUE(ini.DeleteKey("A", "K1"));
+  ASSERT_TRUE(ini.DeleteSection("b"));
+  ASSERT_TRUE(ini.DeleteKey("Nowhere", "x"));
+  EXPECT_EQ(Read(ini.File()),
+            "; top comment\r\n[A]\r\n; inner comment\r\nK2=two\r\nk3=3\r\n\r\n[C]\r\nc=\"quoted\"\r\n");
+}
+
+TEST(Profile, SectionWriteKeepsDuplicateKeysVerbatim) {
+  TempFolder dir;
+  Profile ini(dir.Write("wininit.ini", "[rename]\nNUL=C:\\a.sys\n\n[other]\nx=1\n"));
+  auto lines = *ini.GetSection("Rename");
+  lines.push_back("NUL=C:\\b.sys");
+  ASSERT_TRUE(ini.WriteSection("rename", lines));
+  EXPECT_EQ(Read(ini.File()), "[rename]\r\nNUL=C:\\a.sys\r\nNUL=C:\\b.sys\r\n\r\n[other]\r\nx=1\r\n");
+  EXPECT_EQ(*ini.GetSection("rename"), (std::vector<std::string>{"NUL=C:\\a.sys", "NUL=C:\\b.sys"}));
+  ASSERT_TRUE(ini.WriteSection("New", {"a=1", "a=2"}));
+  EXPECT_EQ(ini.KeyNames("new"), (std::vector<std::string>{"a", "a"}));
+}
+
+TEST(Profile, RefusesTextThatWouldBreakTheLines) {
+  TempFolder dir;
+  const std::string before = "[A]\r\nk=1\r\n";
+  Profile ini(dir.Write("x.ini", before));
+  EXPECT_FALSE(ini.WriteString("A", "k", "1\r\n[Evil]"));
+  EXPECT_FALSE(ini.WriteString("A]", "k", "1"));
+  EXPECT_FALSE(ini.WriteString("A", "k=v", "1"));
+  EXPECT_FALSE(ini.WriteString("A", "[k", "1"));
+  EXPECT_FALSE(ini.WriteString("A", "", "1"));
+  EXPECT_FALSE(ini.WriteSection("A", {"x=1", "[B]"}));
+  EXPECT_EQ(Read(ini.File()), before);
+}
+
+// A write that cannot complete (here: the file-size limit stops it) leaves the old file.
+TEST(Profile, FailedWriteLeavesTheOldFile) {
+  TempFolder dir;
+  const std::string before = "; keep me\n[A]\nk=1\n";
+  Profile ini(dir.Write("x.ini", before));
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = before.size() + 4;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool ok = ini.WriteString("A", "k", std::string(200, 'x'));
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Read(ini.File()), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "temporary file left";
+}
+
+}  // namespace
