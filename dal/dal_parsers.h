@@ -29,6 +29,10 @@ void dalParsePduLine(DalRspEvtRecord* rsp, int32_t cmdId, const char* text);
 // menu record.
 void dalParseMenuItem(DalRspEvtRecord* rsp, const char* text);
 // The same into any menu record (shared with the menu events). Returns 1 when the line
-// began with a non-zero item number (an item line, stored while fewer than 20 are held
-// and counted in itemsReceived), else 0.
+// began with a non-zero item number (an item line, stored and counted in itemsReceived
+// while fewer than kDalMenuItemMax are held), else 0. The item text is decoded with the
+// record's coding.
 int dalParseMenuItemLine(DalMenuRecord* menu, const char* text);
+// The menu header "<title>,<coding>,<item count>" into a menu record: the title decoded by
+// the coding, the announced count kept within kDalMenuItemMax, items received 0.
+void dalParseMenuHeader(DalMenuRecord* menu, const char* text);

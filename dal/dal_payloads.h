@@ -253,8 +253,8 @@ struct DalMenuItem {
 struct DalMenuRecord {
   char title[DalTextSize(200)];
   int32_t coding;         // 0 GSM 7-bit codes, one byte a character; else UCS-2 in hexadecimal
-  int32_t itemCount;      // as announced by the header
-  int32_t itemsReceived;
+  int32_t itemCount;      // as announced by the header, never above kDalMenuItemMax
+  int32_t itemsReceived;  // items stored, never above kDalMenuItemMax
   DalMenuItem item[kDalMenuItemMax];
 };
 

@@ -39,10 +39,7 @@ struct DalStatusReportRecord {
   char recipient[DalTextSize(52)];
   DalTimeStamp scTimeStamp;
   DalTimeStamp dischargeTime;
-  int32_t statusClass;    // from the TP-Status by dalStatusClass
+  int32_t statusClass;    // from the TP-Status: 0, 2, 67 -> 0; 64, 66, 70-73 -> 1;
+                          // 32, 33, 96, 97 -> 2; 65 -> 3; 68, 69 -> 4; else 5
   int32_t tpStatus;       // as received
 };
-
-// TP-Status value to its class: 0, 2, 67 -> 0; 64, 66, 70..73 -> 1; 32, 33, 96, 97 -> 2;
-// 65 -> 3; 68, 69 -> 4; anything else -> 5.
-int32_t dalStatusClass(int32_t tpStatus);
