@@ -1,0 +1,487 @@
+// The DAL core: module state, the allocator, the two queues, open and close, the client's
+// send/take/free functions, suspend and resume, and the internal operations the threads share.
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+
+#include "common/debug_trace.h"
+#include "dal/dal.h"
+#include "dal/dal_core_internal.h"
+#include "dal/dal_core_ioctl.h"
+#include "dal/dal_fw.h"
+#include "platform/clock.h"
+#include "platform/sync.h"
+
+namespace {
+
+// The hidden word in front of every block: the queue link, and the block's size (so that a
+// freed block can be wiped: argument areas carry PINs and passwords).
+struct BlockHeader {
+  BlockHeader* link;
+  size_t size;
+};
+static_assert(sizeof(BlockHeader) == 16, "keeps the blocks 16-byte aligned");
+
+BlockHeader* HeaderOf(void* block) { return static_cast<BlockHeader*>(block) - 1; }
+void* BlockOf(BlockHeader* h) { return h + 1; }
+
+struct DalQueue {
+  BlockHeader* head = nullptr;
+  BlockHeader* tail = nullptr;
+  std::atomic<int> count{0};
+  std::shared_ptr<platform::Mutex> mutex;
+};
+
+constexpr int64_t kQueueGetWaitMs = 1000;
+
+// Life cycle of the one DAL instance. Client calls are admitted only while Open; dalClose
+// moves to Closing before it stops the threads, so that calls arriving meanwhile (from any
+// thread, the notification procedure included) get "not open" at once, and it tears the
+// state down only once every admitted call has left (the gate's exclusive lock).
+enum : int { kClosed = 0, kOpen = 1, kClosing = 2 };
+
+struct Core {
+  std::shared_mutex gate;
+  std::atomic<int> state{kClosed};
+
+  std::mutex pathMutex;
+  std::string devicePath;
+
+  std::mutex controlGuard;
+  std::shared_ptr<platform::Device> control;
+
+  DalNotifyProc notify = nullptr;
+  DalQueue cmdQueue;
+  DalQueue rspQueue;
+  std::shared_ptr<platform::Event> cmdRspEvt;
+  platform::Event workEvent{false, false};  // a command was queued, or close
+  platform::Event exitEvent{true, false};   // set by dalClose: ends the threads' pauses early
+
+  platform::CriticalSection section;
+  bool cmdPending = false;
+  std::atomic<int32_t> currentId{0};
+  std::atomic<int32_t> currentTimeout{0};
+  DalCmdRecord currentRecord{};
+  std::atomic<int64_t> firstWriteMs{0};
+  DalRspEvtRecord* pendingResponse = nullptr;
+  DalRspEvtRecord* heldEvent = nullptr;
+  std::vector<uint8_t> operatorList;
+
+  DalFlags flags;
+  std::atomic<uint32_t> gprsRequests{0};
+  FwContext fw;
+
+  std::thread writer;
+  std::thread reader;
+};
+
+// Never destroyed: threads may outlive static destruction at program exit.
+Core& C() {
+  static Core* core = new Core;
+  return *core;
+}
+
+bool QueuePut(DalQueue& q, void* element, int64_t timeoutMs) {
+  if (!q.mutex || q.mutex->Lock(timeoutMs) != platform::WaitResult::Signaled) return false;
+  BlockHeader* h = HeaderOf(element);
+  h->link = nullptr;
+  if (q.tail)
+    q.tail->link = h;
+  else
+    q.head = h;
+  q.tail = h;
+  q.count.fetch_add(1);
+  q.mutex->Unlock();
+  return true;
+}
+
+void* QueueGet(DalQueue& q, int64_t timeoutMs) {
+  if (!q.mutex || q.mutex->Lock(timeoutMs) != platform::WaitResult::Signaled) return nullptr;
+  BlockHeader* h = q.head;
+  if (h) {
+    q.head = h->link;
+    if (!q.head) q.tail = nullptr;
+    h->link = nullptr;
+    q.count.fetch_sub(1);
+  }
+  q.mutex->Unlock();
+  return h ? BlockOf(h) : nullptr;
+}
+
+// Frees every element; only while no thread uses the queue.
+void QueueEmpty(DalQueue& q) {
+  BlockHeader* h = q.head;
+  while (h) {
+    BlockHeader* next = h->link;
+    dalFree(BlockOf(h));
+    h = next;
+  }
+  q.head = q.tail = nullptr;
+  q.count = 0;
+}
+
+void SetDevicePath(std::string path) {
+  std::lock_guard<std::mutex> g(C().pathMutex);
+  C().devicePath = std::move(path);
+}
+
+bool IsOpen() { return C().state.load() == kOpen; }
+
+}  // namespace
+
+// ---- Internal operations --------------------------------------------------------------------
+
+DalFlags& dalFlags() { return C().flags; }
+
+std::string dalDevicePath() {
+  std::lock_guard<std::mutex> g(C().pathMutex);
+  return C().devicePath;
+}
+
+std::shared_ptr<platform::Device> dalControlDevice() {
+  std::lock_guard<std::mutex> g(C().controlGuard);
+  return C().control;
+}
+
+bool dalControlIoctl(uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize,
+                     uint32_t* bytesReturned) {
+  uint32_t count = 0;
+  bool ok = false;
+  {
+    std::lock_guard<std::mutex> g(C().controlGuard);
+    if (C().control) ok = C().control->IoControl(code, in, inSize, out, outSize, &count);
+  }
+  if (!ok) count = 0;
+  if (bytesReturned) *bytesReturned = count;
+  return ok;
+}
+
+bool dalOpenControlInterface() {
+  std::string path = dalDevicePath();
+  std::lock_guard<std::mutex> g(C().controlGuard);
+  if (C().control) return true;
+  if (path.empty()) return false;
+  int error = 0;
+  std::unique_ptr<platform::Device> device = platform::OpenDevice(path, &error);
+  if (!device) return false;
+  platform::CommTimeouts t;
+  if (device->GetCommTimeouts(&t)) {
+    t.readIntervalTimeout = platform::kMaxDword;
+    t.readTotalTimeoutMultiplier = 0;
+    t.readTotalTimeoutConstant = 0;
+    device->SetCommTimeouts(t);
+  }
+  C().control = std::move(device);
+  return true;
+}
+
+void dalCloseControlInterface() {
+  std::shared_ptr<platform::Device> device;
+  {
+    std::lock_guard<std::mutex> g(C().controlGuard);
+    device = std::move(C().control);
+    C().control.reset();
+    if (device) device->Close();
+  }
+}
+
+void dalCmdSectionEnter() { C().section.Enter(); }
+void dalCmdSectionLeave() { C().section.Leave(); }
+
+bool dalCmdPendingTest() {
+  C().section.Enter();
+  if (C().cmdPending) return true;
+  C().section.Leave();
+  return false;
+}
+
+void dalCmdDone() {
+  C().cmdPending = false;
+  if (C().cmdRspEvt) C().cmdRspEvt->Set();
+  C().section.Leave();
+}
+
+bool dalCmdPending() { return C().cmdPending; }
+
+void dalSetCmdPending(bool pending) {
+  C().section.Enter();
+  C().cmdPending = pending;
+  C().section.Leave();
+}
+
+int32_t dalCurrentCmdId() { return C().currentId.load(); }
+int32_t dalCurrentCmdTimeout() { return C().currentTimeout.load(); }
+const DalCmdRecord& dalCurrentCmdRecord() { return C().currentRecord; }
+
+void dalSetCurrentCmd(const DalCmdRecord& record, int32_t timeoutSeconds) {
+  C().section.Enter();
+  std::memcpy(&C().currentRecord, &record, sizeof record);
+  C().currentId = record.cmdId;
+  C().currentTimeout = timeoutSeconds;
+  C().section.Leave();
+}
+
+void dalClearCurrentCmd() {
+  C().section.Enter();
+  explicit_bzero(&C().currentRecord, sizeof C().currentRecord);
+  C().currentId = 0;
+  C().currentTimeout = 0;
+  C().section.Leave();
+}
+
+int64_t dalFirstWriteMillis() { return C().firstWriteMs.load(); }
+void dalSetFirstWriteMillis(int64_t ms) { C().firstWriteMs = ms; }
+
+void dalSignalCmdRspEvt() {
+  if (C().cmdRspEvt) C().cmdRspEvt->Set();
+}
+
+bool dalWaitCmdRspEvt(int64_t timeoutMs) {
+  return C().cmdRspEvt && C().cmdRspEvt->Wait(timeoutMs) == platform::WaitResult::Signaled;
+}
+
+void dalResetCmdRspEvt() {
+  if (C().cmdRspEvt) C().cmdRspEvt->Reset();
+}
+
+DalRspEvtRecord*& dalPendingResponse() { return C().pendingResponse; }
+
+void dalDropPendingResponse() {
+  C().section.Enter();
+  DalRspEvtRecord* r = C().pendingResponse;
+  C().pendingResponse = nullptr;
+  C().section.Leave();
+  dalFree(r);
+}
+
+DalRspEvtRecord*& dalHeldEvent() { return C().heldEvent; }
+std::vector<uint8_t>& dalOperatorListBuffer() { return C().operatorList; }
+
+void* dalAlloc(size_t size) {
+  auto* h = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + size));
+  if (!h) return nullptr;
+  h->link = nullptr;
+  h->size = size;
+  return BlockOf(h);
+}
+
+void dalFree(void* block) {
+  if (!block) return;
+  BlockHeader* h = HeaderOf(block);
+  explicit_bzero(block, h->size);
+  std::free(h);
+}
+
+DalRspEvtRecord* dalAllocRspEvt(int32_t kind, int32_t id) {
+  auto* r = static_cast<DalRspEvtRecord*>(dalAlloc(sizeof(DalRspEvtRecord)));
+  if (!r) return nullptr;
+  r->reserved = 0;
+  r->kind = kind;
+  r->id = id;
+  return r;
+}
+
+void dalPostRecord(DalRspEvtRecord* record) {
+  if (!record) return;
+  DalQueue& q = C().rspQueue;
+  // The queue's mutex is held across the notification, so the record the procedure is given
+  // cannot be taken and freed by the client before the procedure has returned.
+  if (!q.mutex || q.mutex->Lock(platform::kInfinite) != platform::WaitResult::Signaled) {
+    dalFree(record);
+    return;
+  }
+  QueuePut(q, record, platform::kInfinite);  // recursive: already owned
+  if (C().notify) C().notify(record);
+  q.mutex->Unlock();
+}
+
+void dalPostWords(int32_t kind, int32_t id, std::initializer_list<int32_t> words) {
+  DalRspEvtRecord* r = dalAllocRspEvt(kind, id);
+  if (!r) return;
+  size_t i = 0;
+  for (int32_t w : words) {
+    std::memcpy(r->payload + i * sizeof(int32_t), &w, sizeof w);
+    ++i;
+  }
+  dalPostRecord(r);
+}
+
+DalCmdRecord* dalCmdQueueGet() { return static_cast<DalCmdRecord*>(QueueGet(C().cmdQueue, kQueueGetWaitMs)); }
+int dalCmdQueueCount() { return C().cmdQueue.count.load(); }
+
+void dalWaitForWork(int64_t timeoutMs) {
+  if (C().flags.writeExit) return;
+  C().workEvent.Wait(timeoutMs);
+}
+
+void dalSuspendInternal() {
+  C().flags.suspended = true;
+  dalSignalCmdRspEvt();
+}
+
+void dalResumeInternal() {
+  dalResetCmdRspEvt();
+  C().flags.suspended = false;
+}
+
+std::atomic<uint32_t>& dalGprsRequestCounter() { return C().gprsRequests; }
+FwContext& dalFwContext() { return C().fw; }
+
+void dalFwProgress(uint32_t bytesDone, uint32_t bytesTotal) {
+  dalPostWords(DAL_KIND_EVENT, DAL_EVT_FIRMWARE_PROGRESS,
+               {static_cast<int32_t>(bytesDone), static_cast<int32_t>(bytesTotal)});
+}
+
+void dalSleepMs(int64_t ms) {
+  if (ms <= 0) return;
+  // Ends early when dalClose begins, so that no pause holds up the close.
+  C().exitEvent.Wait(ms);
+}
+
+// ---- The client's interface -------------------------------------------------------------------
+
+int dalOpen(DalNotifyProc notify, const char* deviceName) {
+  Core& c = C();
+  std::unique_lock<std::shared_mutex> gate(c.gate);
+  if (c.state.load() != kClosed) {
+    DebugTrace("dalOpen: DAL already open\n");
+    return DAL_ERR_OPEN_FAILED;
+  }
+  c.flags.writeExit = false;
+  c.flags.readExit = false;
+  c.flags.cmdQueueEmpty = true;
+  SetDevicePath(std::string("\\\\.\\") + (deviceName ? deviceName : ""));
+  if (!deviceName || !*deviceName || !dalOpenControlInterface()) {
+    DebugTrace("dalOpen: Can't open RV40 control interface\n");
+    SetDevicePath("");
+    return DAL_ERR_OPEN_FAILED;
+  }
+  c.flags.suspended = false;
+  c.flags.interfaceGone = false;
+  c.flags.resend = false;
+  c.cmdQueue.mutex = platform::CreateNamedMutex("dalCmdQMutex");
+  c.rspQueue.mutex = platform::CreateNamedMutex("dalRspEvtQMutex");
+  c.cmdRspEvt = platform::CreateNamedEvent("dalCmdRspEvt", false, false);
+  c.cmdRspEvt->Reset();
+  c.workEvent.Reset();
+  c.exitEvent.Reset();
+  c.notify = notify;
+  c.cmdPending = false;
+  dalClearCurrentCmd();
+  c.firstWriteMs = 0;
+  QueueEmpty(c.cmdQueue);
+  QueueEmpty(c.rspQueue);
+  FwInitContext(&c.fw, dalFwProgress);
+  c.state = kOpen;
+  c.writer = std::thread(dalWriteThreadProc);
+  c.reader = std::thread(dalReadThread);
+  return DAL_OK;
+}
+
+int dalClose() {
+  Core& c = C();
+  {
+    std::unique_lock<std::shared_mutex> gate(c.gate);
+    if (c.state.load() != kOpen) return DAL_ERR_NOT_OPEN;
+    c.state = kClosing;
+  }
+  c.flags.writeExit = true;
+  c.exitEvent.Set();
+  c.workEvent.Set();
+  dalSignalCmdRspEvt();
+  if (c.writer.joinable()) c.writer.join();
+  c.flags.readExit = true;
+  if (c.reader.joinable()) c.reader.join();
+
+  std::unique_lock<std::shared_mutex> gate(c.gate);
+  dalClearCurrentCmd();
+  c.cmdPending = false;
+  QueueEmpty(c.cmdQueue);
+  QueueEmpty(c.rspQueue);
+  dalFree(c.pendingResponse);
+  c.pendingResponse = nullptr;
+  dalFree(c.heldEvent);
+  c.heldEvent = nullptr;
+  c.cmdQueue.mutex.reset();
+  c.rspQueue.mutex.reset();
+  c.cmdRspEvt.reset();
+  dalCloseControlInterface();
+  FwClosePassthrough(&c.fw);
+  c.operatorList.clear();
+  c.operatorList.shrink_to_fit();
+  SetDevicePath("");
+  c.notify = nullptr;
+  c.flags.cmdQueueEmpty = true;
+  c.state = kClosed;
+  return DAL_OK;
+}
+
+int dalSendCmd(const DalCmdRecord* cmd) {
+  Core& c = C();
+  std::shared_lock<std::shared_mutex> gate(c.gate);
+  if (!IsOpen()) return DAL_ERR_NOT_OPEN;
+  if (!cmd) return DAL_ERR_BAD_COMMAND;
+  if (cmd->classWord >= 4) return DAL_ERR_CLASS_WORD;
+  const int32_t id = cmd->cmdId;
+  if (id < 0 || id >= DAL_CMD_COUNT) return DAL_ERR_BAD_COMMAND;
+
+  if (id == DAL_CMD_RESET_CARD || id == DAL_CMD_SET_DOWNLOAD_MODE || id == DAL_CMD_GPRS_DISCONNECT) {
+    uint32_t code = 0;
+    if (id == DAL_CMD_RESET_CARD) {
+      DebugTrace("cmdId = %d, IOCTL_RV40_RESET_CARD", id);
+      code = IOCTL_RV40_RESET_CARD;
+    } else if (id == DAL_CMD_SET_DOWNLOAD_MODE) {
+      DebugTrace("cmdId = %d, IOCTL_RV40_SET_DOWNLOAD_MODE", id);
+      code = IOCTL_RV40_SET_DOWNLOAD_MODE;
+    } else {
+      DebugTrace("cmdId = %d, IOCTL_RV40_GPRS_DISCONNECT", id);
+      code = IOCTL_RV40_GPRS_DISCONNECT;
+    }
+    if (!dalControlIoctl(code, nullptr, 0, nullptr, 0, nullptr)) return DAL_ERR_BAD_COMMAND;
+    if (id == DAL_CMD_GPRS_DISCONNECT) c.gprsRequests.fetch_add(1);
+    return DAL_OK;
+  }
+
+  void* copy = dalAlloc(sizeof(DalCmdRecord));
+  if (!copy) return DAL_ERR_NO_MEMORY;
+  std::memcpy(copy, cmd, sizeof(DalCmdRecord));
+  // The command queue's mutex is only ever held for a list operation: wait for it, so that a
+  // result of 0 always means the command was queued.
+  if (!QueuePut(c.cmdQueue, copy, platform::kInfinite)) {
+    dalFree(copy);
+    return DAL_ERR_NO_MEMORY;
+  }
+  c.workEvent.Set();
+  return DAL_OK;
+}
+
+DalRspEvtRecord* dalGetRspEvt() {
+  Core& c = C();
+  std::shared_lock<std::shared_mutex> gate(c.gate);
+  if (!IsOpen()) return nullptr;
+  return static_cast<DalRspEvtRecord*>(QueueGet(c.rspQueue, kQueueGetWaitMs));
+}
+
+int dalFreeRspEvt(DalRspEvtRecord* record) {
+  dalFree(record);
+  return DAL_OK;
+}
+
+int dalSuspend() {
+  std::shared_lock<std::shared_mutex> gate(C().gate);
+  if (!IsOpen()) return DAL_ERR_NOT_OPEN;
+  dalSuspendInternal();
+  return DAL_OK;
+}
+
+int dalResume() {
+  std::shared_lock<std::shared_mutex> gate(C().gate);
+  if (!IsOpen()) return DAL_ERR_NOT_OPEN;
+  dalResumeInternal();
+  return DAL_OK;
+}
+
+int dalCmdQueueEmpty() { return C().flags.cmdQueueEmpty.load() ? 1 : 0; }

@@ -1,0 +1,151 @@
+// The DAL's module state and the internal operations shared by its write thread, its read
+// thread and the firmware download. Only code inside dal/ includes this header.
+//
+// Ownership rules:
+// - Everything here is valid from the moment dalOpen starts the threads until dalClose has
+//   joined them; the threads use it freely in between.
+// - The pending response is touched only while the command section is held (inside a
+//   command pending test, or between dalCmdSectionEnter and dalCmdSectionLeave). Whoever
+//   takes it out of the slot owns it: it queues it or frees it.
+// - The held event and the operator-list buffer belong to the read thread alone (dalClose
+//   frees them after the read thread has ended).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dal/dal_records.h"
+#include "platform/device.h"
+
+struct FwContext;
+
+// ---- Flags --------------------------------------------------------------------------
+
+struct DalFlags {
+  std::atomic<bool> writeExit{false};
+  std::atomic<bool> readExit{false};
+  std::atomic<bool> suspended{false};
+  std::atomic<bool> interfaceGone{false};  // set by the read thread when a read fails
+  std::atomic<bool> cmdQueueEmpty{true};
+  std::atomic<bool> resend{false};         // set by the read thread: write the same line again
+};
+DalFlags& dalFlags();
+
+// ---- The control interface ------------------------------------------------------------
+
+// "\\.\" and the device name given to dalOpen (empty while closed).
+std::string dalDevicePath();
+// A reference to the open control device, or null while it is closed (for the passthrough,
+// or before open). Reads and writes go through such a reference without holding any lock;
+// a close makes a read in progress return a failure.
+std::shared_ptr<platform::Device> dalControlDevice();
+// Issues a driver I/O control on the control device under the control guard, so that it
+// cannot overlap the passthrough's close and re-open. False when the device is closed or the
+// driver refused; *bytesReturned (may be null) gets the answered byte count, 0 on failure.
+bool dalControlIoctl(uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize,
+                     uint32_t* bytesReturned);
+// Opens the control interface under the saved device path when it is closed (an open one is
+// left as it is) and sets its comm time-outs so that reads return at once. True when the
+// control interface is open afterwards.
+bool dalOpenControlInterface();
+// Closes the control interface (a read in progress on it fails promptly).
+void dalCloseControlInterface();
+
+// ---- The command in flight --------------------------------------------------------------
+
+// The command section guards the command-pending flag, the current command's record copy and
+// the pending response. It is recursive.
+void dalCmdSectionEnter();
+void dalCmdSectionLeave();
+// Enters the section; when a command is pending returns true with the section still held
+// (finish with dalCmdDone, or dalCmdSectionLeave to leave the command running); else leaves
+// it and returns false.
+bool dalCmdPendingTest();
+// Clears the command-pending flag, signals "dalCmdRspEvt" and leaves the section.
+void dalCmdDone();
+// The pending flag itself (call with the section held; the write thread sets it).
+bool dalCmdPending();
+void dalSetCmdPending(bool pending);
+
+// The current command: id 0 and time-out 0 when none is in flight. Id and time-out may be
+// read at any time; the record copy only with the section held.
+int32_t dalCurrentCmdId();
+int32_t dalCurrentCmdTimeout();
+const DalCmdRecord& dalCurrentCmdRecord();
+void dalSetCurrentCmd(const DalCmdRecord& record, int32_t timeoutSeconds);
+void dalClearCurrentCmd();
+
+// The first write of the command in flight, on the steady clock (milliseconds), for the
+// 20-second resend window.
+int64_t dalFirstWriteMillis();
+void dalSetFirstWriteMillis(int64_t ms);
+inline constexpr int64_t kDalResendWindowMs = 20000;
+
+// Signals the named auto-reset event "dalCmdRspEvt" (wakes a write thread waiting for an answer).
+void dalSignalCmdRspEvt();
+// Waits on "dalCmdRspEvt" (the write thread's wait for the final result). True when signalled.
+bool dalWaitCmdRspEvt(int64_t timeoutMs);
+void dalResetCmdRspEvt();
+
+// The response record being filled for the command in flight (section held).
+DalRspEvtRecord*& dalPendingResponse();
+// Takes the pending response out of its slot and frees it (enters the section itself).
+void dalDropPendingResponse();
+// The event record held for its continuation lines (read thread only).
+DalRspEvtRecord*& dalHeldEvent();
+// The operator-list buffer of DAL_RSP_GET_OPERATOR_LIST (read thread only; emptied by dalClose).
+std::vector<uint8_t>& dalOperatorListBuffer();
+
+// ---- Records -----------------------------------------------------------------------------
+
+// The DAL allocator: each block carries a hidden link word (and its size) in front of the
+// address handed out. Blocks are zero-filled when allocated and wiped when freed. Null on
+// out of memory; dalFree(nullptr) does nothing.
+void* dalAlloc(size_t size);
+void dalFree(void* block);
+// A zero-filled response (kind 0) or event (kind 1) record with the given id, or null.
+DalRspEvtRecord* dalAllocRspEvt(int32_t kind, int32_t id);
+// Appends a finished record to the response queue and then calls the notification procedure
+// with it, on the calling thread. The record belongs to the queue afterwards (null is ignored).
+void dalPostRecord(DalRspEvtRecord* record);
+// Builds and posts a record whose payload is the given 32-bit words (dropped when no record
+// can be allocated).
+void dalPostWords(int32_t kind, int32_t id, std::initializer_list<int32_t> words);
+
+// ---- Command queue (write thread) ----------------------------------------------------------
+
+// The oldest queued command copy (free it with dalFree), or null.
+DalCmdRecord* dalCmdQueueGet();
+int dalCmdQueueCount();
+// Waits up to timeoutMs for a record to be queued (or for dalClose); returns at once when one
+// was queued since the last wait.
+void dalWaitForWork(int64_t timeoutMs);
+
+// ---- Suspend and resume without the open test (for the write thread's passthrough) ---------
+
+void dalSuspendInternal();
+void dalResumeInternal();
+
+// ---- Driver and firmware -----------------------------------------------------------------------
+
+// The GPRS connect of DAL_CMD_GPRS_CONNECT, run by the write thread: answers DAL_RSP_GPRS_CONNECT.
+void dalGprsConnect(const DalCmdRecord* record);
+
+// Count of GPRS connect and disconnect controls accepted (never reset).
+std::atomic<uint32_t>& dalGprsRequestCounter();
+// The firmware context, prepared by dalOpen with the DAL's progress procedure.
+FwContext& dalFwContext();
+// The DAL's progress procedure: queues DAL_EVT_FIRMWARE_PROGRESS (bytes done, bytes total).
+void dalFwProgress(uint32_t bytesDone, uint32_t bytesTotal);
+
+// Sleeps on platform::Clock.
+void dalSleepMs(int64_t ms);
+
+// ---- Thread bodies (started by dalOpen) -----------------------------------------------------------
+
+void dalWriteThreadProc();
+void dalReadThread();
