@@ -5,6 +5,7 @@
 
 #include "dal/dal_codec.h"
 #include "dal/dal_evt_payloads.h"
+#include "dal/dal_parsers.h"
 #include "dal/dal_payloads.h"
 #include "dal/dal_unsol.h"
 #include "dal/unsol_handlers.h"
@@ -17,34 +18,6 @@ void DecodeStkText(char* field, size_t size, const std::string& text, int32_t co
   dalDecodeStkText(text.c_str(), coding, decoded.data(), decoded.size());
   CopyText(field, size, DalTextChars(200), decoded.data(), std::strlen(decoded.data()));
 }
-
-namespace {
-
-// One menu item line "<id>:\"<text>\"". 1 when it is an item (a non-zero leading number),
-// stored while the record has room; 0 when it is not an item.
-int AddMenuItem(DalMenuRecord* menu, const char* line) {
-  int32_t id = LeadingInt(line);
-  if (id == 0) return 0;
-  if (menu->itemsReceived >= kDalMenuItemMax) return 1;
-  DalMenuItem& item = menu->item[menu->itemsReceived++];
-  item.id = id;
-  const char* colon = std::strchr(line, ':');
-  std::string text;
-  if (colon) {
-    const char* p = colon + 1;
-    while (*p == ' ') ++p;
-    if (*p == '"') {
-      const char* end = std::strchr(p + 1, '"');
-      text.assign(p + 1, end ? static_cast<size_t>(end - p - 1) : std::strlen(p + 1));
-    } else {
-      text = p;
-    }
-  }
-  DecodeStkText(item.text, sizeof item.text, text, menu->coding);
-  return 1;
-}
-
-}  // namespace
 
 // "<first>,<second>,<coding>": the text follows as a quoted block.
 void StkDisplayText(DalRspEvtRecord* evt, const char* text) {
@@ -86,16 +59,7 @@ void StkPlayTone(DalRspEvtRecord* evt, const char* text) {
 // record's room, so the event completes with its last storable item and a reader of
 // item[0..itemCount) never leaves the record.
 void StkMenu(DalRspEvtRecord* evt, const char* text) {
-  auto* menu = DalPayload<DalMenuRecord>(evt);
-  Tokens tokens(text);
-  std::string title;
-  if (!tokens.Next(&title)) return;
-  if (tokens.NextInt(&menu->coding)) {
-    int32_t count = 0;
-    if (tokens.NextInt(&count)) menu->itemCount = count < 0 ? 0 : count > kDalMenuItemMax ? kDalMenuItemMax : count;
-  }
-  DecodeStkText(menu->title, sizeof menu->title, title, menu->coding);
-  menu->itemsReceived = 0;
+  dalParseMenuHeader(DalPayload<DalMenuRecord>(evt), text);
 }
 
 // "<text>,<coding>,<third>": a text that is a single blank stays empty.
@@ -158,7 +122,7 @@ int ContinueStk(DalRspEvtRecord* held, const char* line) {
     case DAL_EVT_STK_SELECT_ITEM:
     case DAL_EVT_STK_SETUP_MENU: {
       auto* menu = DalPayload<DalMenuRecord>(held);
-      if (!AddMenuItem(menu, line)) return kDalHeldComplete;
+      if (!dalParseMenuItemLine(menu, line)) return kDalHeldComplete;
       return menu->itemsReceived >= menu->itemCount ? kDalHeldComplete : kDalHeldPending;
     }
     default:
