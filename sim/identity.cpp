@@ -1,0 +1,30 @@
+// The card's identity: manufacturer, model, revision, serial number (IMEI) and the SIM's IMSI,
+// each answered as a bare line.
+#include "sim/card_core.h"
+
+namespace {
+
+sim::CommandHandler Plain(std::string sim::IdentityState::*field) {
+  return [field](sim::Command& cmd) {
+    if (cmd.form == sim::Form::kTest) return sim::Result::Ok();
+    if (cmd.form != sim::Form::kExecute) return sim::Result::Error();
+    cmd.Reply(cmd.card.State().identity.*field);
+    return sim::Result::Ok();
+  };
+}
+
+}  // namespace
+
+SIM_SERVICE(identity) {
+  card.AddCommand("+CGMI", Plain(&sim::IdentityState::manufacturer));
+  card.AddCommand("+CGMM", Plain(&sim::IdentityState::model));
+  card.AddCommand("+CGMR", Plain(&sim::IdentityState::revision));
+  card.AddCommand("+CGSN", Plain(&sim::IdentityState::imei));
+  card.AddCommand("+CIMI", [](sim::Command& cmd) {
+    if (cmd.form == sim::Form::kTest) return sim::Result::Ok();
+    if (cmd.form != sim::Form::kExecute) return sim::Result::Error();
+    if (auto err = sim::SimNotReady(cmd.card.State())) return *err;
+    cmd.Reply(cmd.card.State().sim.imsi);
+    return sim::Result::Ok();
+  });
+}
