@@ -15,8 +15,8 @@
 //   separators       decimal_point and thousands_sep
 //   negative mode    Windows INEGNUMBER: 0 "(1.1)", 1 "-1.1", 3 "1.1-" (from n_sign_posn:
 //                    0 gives 0, 2 gives 3, anything else 1)
-// The C and POSIX locales (and a user locale that is not installed) use the Windows
-// English (United States) items: 2 decimals, leading zero, "3;0", ".", ",", mode 1.
+// The C and POSIX locales, a user locale that is not installed, and the system default
+// locale use the Windows English (United States) items: 2 decimals, leading zero, "3;0", ".", ",", mode 1.
 //
 // Byte sizes and time intervals are the English forms of the Windows shell (below).
 #pragma once
@@ -28,7 +28,8 @@
 
 namespace platform {
 
-// Locale ids understood by the functions below: these two, or a language id of the table.
+// Locale ids understood by the functions below: these two, or a language id of the table
+// (whose locale must be installed, else the item is not available).
 inline constexpr uint32_t kLocaleUserDefault = 0x0400;
 inline constexpr uint32_t kLocaleSystemDefault = 0x0800;
 inline constexpr uint16_t kLangEnglishUs = 0x0409;

@@ -9,7 +9,8 @@
 //     (placeholders compared without case);
 //   - a text that starts with a separator is a host absolute path ("/opt/x" stays "/opt/x");
 //   - any other text is relative to `base` (the current folder when `base` is empty);
-//   - each component is matched against what exists without regard to case: the exact
+//   - each component is matched against what exists without regard to case (ASCII
+//     letters): the exact
 //     name first, else the first name (in byte order) that equals it without case; once a
 //     component does not exist, it and the rest are kept as given (so a new file can be
 //     named); "." is dropped and ".." steps up, never above the mapped root (refused).

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -41,6 +42,13 @@ std::optional<int> WaitProcess(pid_t pid) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return std::nullopt;
+}
+
+bool StartProcessDetached(const std::vector<std::string>& argv, std::string* error) {
+  auto pid = SpawnProcess(argv, error);
+  if (!pid) return false;
+  std::thread([p = *pid] { WaitProcess(p); }).detach();
+  return true;
 }
 
 std::optional<int> RunProcess(const std::vector<std::string>& argv, std::string* error) {

@@ -23,6 +23,10 @@ namespace platform {
 // or nullopt (with the reason in `error`) when it cannot be started.
 std::optional<pid_t> SpawnProcess(const std::vector<std::string>& argv, std::string* error = nullptr);
 
+// Starts the program without waiting for it (its end is collected in the background, so
+// it leaves no zombie); false when it cannot be started.
+bool StartProcessDetached(const std::vector<std::string>& argv, std::string* error = nullptr);
+
 // Waits for the process to end and returns its exit code (see above); nullopt when the
 // id is not a child of this process.
 std::optional<int> WaitProcess(pid_t pid);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/atomic_file.h"
 #include "platform/path.h"
@@ -10,6 +11,9 @@
 
 namespace platform {
 namespace {
+
+// Writers in this process take turns, so two read-modify-write cycles never lose a change.
+std::mutex g_writeMutex;
 
 enum class Kind { kBlank, kComment, kSection, kEntry };
 
@@ -182,6 +186,7 @@ std::optional<std::vector<std::string>> Profile::GetSection(std::string_view sec
 
 bool Profile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   if (!ValidSection(section) || !ValidKey(key) || BreaksLine(value)) return false;
+  std::lock_guard<std::mutex> lock(g_writeMutex);
   Parsed p = Load(file_);
   std::string keyText(Trim(key));
   Line entry = ParseLine(keyText + "=" + std::string(value));
@@ -203,6 +208,7 @@ bool Profile::WriteSection(std::string_view section, const std::vector<std::stri
     std::string_view t = Trim(l);
     if (BreaksLine(l) || (!t.empty() && t[0] == '[')) return false;
   }
+  std::lock_guard<std::mutex> lock(g_writeMutex);
   Parsed p = Load(file_);
   std::vector<Line> fresh;
   for (const auto& l : lines) fresh.push_back(ParseLine(l));
@@ -223,6 +229,7 @@ bool Profile::WriteSection(std::string_view section, const std::vector<std::stri
 }
 
 bool Profile::DeleteKey(std::string_view section, std::string_view key) {
+  std::lock_guard<std::mutex> lock(g_writeMutex);
   Parsed p = Load(file_);
   auto r = FindSection(p, section);
   if (!r) return true;
@@ -233,6 +240,7 @@ bool Profile::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 bool Profile::DeleteSection(std::string_view section) {
+  std::lock_guard<std::mutex> lock(g_writeMutex);
   Parsed p = Load(file_);
   bool changed = false;
   while (auto r = FindSection(p, section)) {

@@ -13,7 +13,7 @@
 //   The file is read again at every call, so other writers' changes are seen.
 //
 // Writing:
-//   - every write reads the file, changes only the lines it must, and replaces the whole
+//   - writes of this process take turns; every write reads the file, changes only the lines it must, and replaces the whole
 //     file atomically (platform/atomic_file.h), with CR LF line ends; every other line,
 //     comments included, is kept as it was; a failed write leaves the old file as it was;
 //   - a key written into a missing section appends the section at the end of the file;

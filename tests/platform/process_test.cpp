@@ -50,6 +50,8 @@ TEST(Process, RunsWithAnArgumentVectorAndReportsExitCodes) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(platform::RunProcess({}));
   EXPECT_FALSE(platform::WaitProcess(1));
+  EXPECT_TRUE(platform::StartProcessDetached({"true"}));
+  EXPECT_FALSE(platform::StartProcessDetached({"/nonexistent/program"}, &error));
 }
 
 }  // namespace

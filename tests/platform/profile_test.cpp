@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/atomic_file.h"
@@ -138,6 +140,20 @@ TEST(Profile, FailedWriteLeavesTheOldFile) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(Read(ini.File()), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "temporary file left";
+}
+
+// Writers on several threads take turns: no write is lost.
+TEST(Profile, ConcurrentWritesAllLand) {
+  TempFolder dir;
+  Profile ini(dir.Path() / "usage.ini");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&ini, t] {
+      Profile mine(ini.File());
+      for (int i = 0; i < 25; ++i) mine.WriteString("S" + std::to_string(t), "k" + std::to_string(i), "v");
+    });
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(ini.KeyNames("s" + std::to_string(t)).size(), 25u) << t;
 }
 
 }  // namespace
