@@ -23,6 +23,15 @@
 inline constexpr uint8_t kGsmEscape = 27;
 inline constexpr uint8_t kGsmAtSignUnpacked = 0x80;
 
+// The GSM code of one character: writes 1 byte (0x80 for the at sign) or 2 (escape pair)
+// and returns the count; 0 when the character has no code (a form feed has none).
+int dalGsmEncodeChar(int32_t codePoint, uint8_t code[2]);
+// The character of a basic-table code (0x80 and 0 are the at sign, other bytes above 0x7F
+// use their low seven bits); -1 for the escape code.
+int32_t dalGsmDecodeChar(uint8_t code);
+// The character of an extension code (after the escape), or -1 when it has none.
+int32_t dalGsmDecodeExtension(uint8_t code);
+
 // Converts UTF-8 to unpacked GSM text (not terminated). A character without a GSM code is
 // written as a blank and makes the result 0; 1 when every character had a code. *outLen gets
 // the septet count written. Invalid UTF-8 counts as a character without a code. Stops (result
