@@ -1,0 +1,568 @@
+#include "platform/registry_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/registry_names.h"
+
+namespace platform::regstore {
+namespace {
+
+// How long a call waits for another process's write transaction before giving up.
+constexpr int kBusyTimeoutMs = 10000;
+// Keys nest at most this deep in a copied tree.
+constexpr int kMaxDepth = 512;
+constexpr int kSchemaVersion = 1;
+
+const char kSchema[] =
+    "CREATE TABLE IF NOT EXISTS keys("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL,"
+    " name TEXT NOT NULL, fold TEXT NOT NULL, UNIQUE(parent, fold));"
+    "CREATE TABLE IF NOT EXISTS vals("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, key INTEGER NOT NULL,"
+    " name TEXT NOT NULL, fold TEXT NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL,"
+    " UNIQUE(key, fold));"
+    "INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES"
+    " (1, 0, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE'),"
+    " (2, 0, 'HKEY_CLASSES_ROOT', 'HKEY_CLASSES_ROOT'),"
+    " (3, 0, 'HKEY_CURRENT_CONFIG', 'HKEY_CURRENT_CONFIG');"
+    "PRAGMA user_version = 1;";
+
+constexpr int64_t kLastRootId = 3;
+
+// Resets a cached statement when the call is done with it.
+struct Use {
+  explicit Use(sqlite3_stmt* s) : stmt(s) {}
+  ~Use() {
+    if (stmt) {
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+    }
+  }
+  sqlite3_stmt* stmt;
+};
+
+void BindText(sqlite3_stmt* s, int i, const std::string& t) {
+  sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+}
+
+std::string ColumnBytes(sqlite3_stmt* s, int i) {
+  const void* p = sqlite3_column_blob(s, i);
+  int n = sqlite3_column_bytes(s, i);
+  return p && n > 0 ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+// Creates the missing folders of `dir`, each with `mode` and owner.
+bool MakeFolders(const fs::path& dir, const HiveFileSpec& spec) {
+  if (dir.empty()) return true;
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (!MakeFolders(dir.parent_path(), spec)) return false;
+  if (::mkdir(dir.c_str(), spec.dirMode) != 0) return errno == EEXIST;
+  if (spec.owner != static_cast<uid_t>(-1)) {
+    if (::chown(dir.c_str(), spec.owner, spec.group) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LONG ErrorFromSqlite(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW:
+      return ERROR_SUCCESS;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ERROR_BUSY;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+      return ERROR_ACCESS_DENIED;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return ERROR_BADDB;
+    case SQLITE_FULL:
+      return ERROR_DISK_FULL;
+    case SQLITE_NOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+      return ERROR_REGISTRY_IO_FAILED;
+  }
+}
+
+Hive::Hive(const HiveFileSpec& spec) : spec_(spec) {}
+
+Hive::~Hive() {
+  std::lock_guard<std::mutex> g(mu_);
+  if (pid_ == ::getpid()) Disconnect();  // a forked copy leaves the parent's connection alone
+}
+
+LONG Hive::Open(const HiveFileSpec& spec, bool create, std::shared_ptr<Hive>* out) {
+  struct stat st {};
+  if (::lstat(spec.file.c_str(), &st) != 0) {
+    if (errno != ENOENT) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_REGISTRY_IO_FAILED;
+    if (!create) return ERROR_FILE_NOT_FOUND;
+    if (!MakeFolders(spec.file.parent_path(), spec)) return ERROR_ACCESS_DENIED;
+    int fd = ::open(spec.file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, spec.mode);
+    if (fd < 0 && errno != EEXIST) {
+      return (errno == EACCES || errno == EROFS || errno == EPERM) ? ERROR_ACCESS_DENIED
+                                                                    : ERROR_REGISTRY_IO_FAILED;
+    }
+    if (fd >= 0) {
+      ::fchmod(fd, spec.mode);  // whatever the umask
+      if (spec.owner != static_cast<uid_t>(-1) && ::fchown(fd, spec.owner, spec.group) != 0) {
+        ::close(fd);
+        ::unlink(spec.file.c_str());
+        return ERROR_ACCESS_DENIED;
+      }
+      ::close(fd);
+    }
+  } else if (!S_ISREG(st.st_mode)) {
+    return ERROR_ACCESS_DENIED;  // a link or anything but a plain file is not a hive
+  }
+  std::shared_ptr<Hive> hive(new Hive(spec));
+  std::lock_guard<std::mutex> g(hive->mu_);
+  LONG rc = hive->Connect(create);
+  if (rc != ERROR_SUCCESS) return rc;
+  *out = std::move(hive);
+  return ERROR_SUCCESS;
+}
+
+bool Hive::StillAtPath() const {
+  struct stat st {};
+  return ::stat(spec_.file.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
+}
+
+bool Hive::Writable() const {
+  fs::path dir = spec_.file.parent_path();
+  return ::access(spec_.file.c_str(), W_OK) == 0 && ::access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
+}
+
+LONG Hive::Connect(bool create) {
+  bool writable = Writable();
+  int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOFOLLOW |
+              SQLITE_OPEN_NOMUTEX;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(spec_.file.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return ErrorFromSqlite(rc);
+  }
+  struct stat st {};
+  if (::stat(spec_.file.c_str(), &st) != 0) {
+    sqlite3_close_v2(db);
+    return ERROR_FILE_NOT_FOUND;
+  }
+  db_ = db;
+  readOnly_ = !writable;
+  pid_ = ::getpid();
+  dev_ = st.st_dev;
+  ino_ = st.st_ino;
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // WAL with NORMAL sync: a commit survives the end of any process; only a power cut can
+  // lose the latest commits, never the hive's consistency.
+  Exec("PRAGMA synchronous=NORMAL");
+
+  int version = 0;
+  if (sqlite3_stmt* s = Stmt("PRAGMA user_version")) {
+    Use u(s);
+    rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) version = sqlite3_column_int(s, 0);
+    else rc = sqlite3_errcode(db_);
+  } else {
+    rc = sqlite3_errcode(db_);
+  }
+  if (rc != SQLITE_ROW) {
+    Disconnect();
+    return ErrorFromSqlite(rc);
+  }
+  if (version >= kSchemaVersion) return ERROR_SUCCESS;
+  if (readOnly_) {
+    // An empty file that nobody has set up yet: nothing in it.
+    Disconnect();
+    return create ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+  }
+  LONG r = Exec("PRAGMA journal_mode=WAL");
+  if (r == ERROR_SUCCESS) r = Exec("BEGIN IMMEDIATE");
+  if (r == ERROR_SUCCESS) r = Finish(Exec(kSchema));
+  if (r != ERROR_SUCCESS) Disconnect();
+  return r;
+}
+
+void Hive::Disconnect() {
+  for (auto& [sql, stmt] : stmts_) sqlite3_finalize(stmt);
+  stmts_.clear();
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+LONG Hive::Ready() {
+  if (db_ && pid_ != ::getpid()) {
+    // A forked child must not touch the parent's connection: drop it unclosed.
+    db_ = nullptr;
+    stmts_.clear();
+  }
+  if (db_) return ERROR_SUCCESS;
+  return Connect(false);
+}
+
+LONG Hive::BeginWrite() {
+  LONG rc = Ready();
+  if (rc != ERROR_SUCCESS) return rc;
+  if (!Writable()) return ERROR_ACCESS_DENIED;
+  if (readOnly_) {  // the file became writable since it was opened
+    Disconnect();
+    rc = Connect(true);
+    if (rc != ERROR_SUCCESS) return rc;
+    if (readOnly_) return ERROR_ACCESS_DENIED;
+  }
+  return Exec("BEGIN IMMEDIATE");
+}
+
+LONG Hive::Finish(LONG rc) {
+  if (rc == ERROR_SUCCESS) {
+    rc = Exec("COMMIT");
+    if (rc == ERROR_SUCCESS) return rc;
+  }
+  if (db_ && !sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+  return rc;
+}
+
+sqlite3_stmt* Hive::Stmt(const char* sql) {
+  auto it = stmts_.find(sql);
+  if (it != stmts_.end()) return it->second;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(s);
+    return nullptr;
+  }
+  stmts_[sql] = s;
+  return s;
+}
+
+LONG Hive::Exec(const char* sql) {
+  int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  return ErrorFromSqlite(rc);
+}
+
+#define QORWW_STMT(var, sql)                       \
+  sqlite3_stmt* var = Stmt(sql);                   \
+  if (!var) return ErrorFromSqlite(sqlite3_errcode(db_)); \
+  Use var##_use(var)
+
+LONG Hive::ExistsLocked(int64_t key) {
+  QORWW_STMT(s, "SELECT 1 FROM keys WHERE id = ?1");
+  sqlite3_bind_int64(s, 1, key);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) return ERROR_SUCCESS;
+  if (rc == SQLITE_DONE) return ERROR_KEY_DELETED;
+  return ErrorFromSqlite(rc);
+}
+
+LONG Hive::FindChild(int64_t parent, const std::string& name, int64_t* key) {
+  QORWW_STMT(s, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
+  sqlite3_bind_int64(s, 1, parent);
+  BindText(s, 2, regnames::Fold(name));
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    *key = sqlite3_column_int64(s, 0);
+    return ERROR_SUCCESS;
+  }
+  return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : ErrorFromSqlite(rc);
+}
+
+LONG Hive::KeyExists(int64_t key) {
+  std::lock_guard<std::mutex> g(mu_);
+  LONG rc = Ready();
+  return rc != ERROR_SUCCESS ? rc : ExistsLocked(key);
+}
+
+LONG Hive::Find(int64_t parent, const std::vector<std::string>& parts, int64_t* key) {
+  std::lock_guard<std::mutex> g(mu_);
+  LONG rc = Ready();
+  if (rc == ERROR_SUCCESS) rc = ExistsLocked(parent);
+  int64_t id = parent;
+  for (size_t i = 0; rc == ERROR_SUCCESS && i < parts.size(); ++i) rc = FindChild(id, parts[i], &id);
+  if (rc == ERROR_SUCCESS) *key = id;
+  return rc;
+}
+
+LONG Hive::Create(int64_t parent, const std::vector<std::string>& parts, int64_t* key,
+                  DWORD* disposition) {
+  std::lock_guard<std::mutex> g(mu_);
+  LONG rc = BeginWrite();
+  if (rc != ERROR_SUCCESS) return rc;
+  rc = ExistsLocked(parent);
+  int64_t id = parent;
+  bool created = false;
+  for (size_t i = 0; rc == ERROR_SUCCESS && i < parts.size(); ++i) {
+    rc = FindChild(id, parts[i], &id);
+    created = false;
+    if (rc != ERROR_FILE_NOT_FOUND) continue;
+    sqlite3_stmt* s = Stmt("INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)");
+    if (!s) {
+      rc = ErrorFromSqlite(sqlite3_errcode(db_));
+      break;
+    }
+    Use u(s);
+    sqlite3_bind_int64(s, 1, id);
+    BindText(s, 2, parts[i]);
+    BindText(s, 3, regnames::Fold(parts[i]));
+    int r = sqlite3_step(s);
+    rc = r == SQLITE_DONE ? ERROR_SUCCESS : ErrorFromSqlite(r);
+    id = sqlite3_last_insert_rowid(db_);
+    created = true;
+  }
+  rc = Finish(rc);
+  if (rc == ERROR_SUCCESS) {
+    *key = id;
+    if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  }
+  return rc;
+}
+
+LONG Hive::QueryValue(int64_t key, const std::string& name, DWORD* type, std::string* data) {
+  std::lock_guard<std::mutex> g(mu_);
+  LONG rc = Ready();
+  if (rc != ERROR_SUCCESS) return rc;
+  {
+    QORWW_STMT(s, "SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2");
+    sqlite3_bind_int64(s, 1, key);
+    BindText(s, 2, regnames::Fold(name));
+    int r = sqlite3_step(s);
+    if (r == SQLITE_ROW) {
+      *type = static_cast<DWORD>(sqlite3_column_int64(s, 0));
+      *data = ColumnBytes(s, 1);
+      return ERROR_SUCCESS;
+    }
+    if (r != SQLITE_DONE) return ErrorFromSqlite(r);
+  }
+  rc = ExistsLocked(key);
+  return rc == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : rc;
+}
+
+LONG Hive::SetLocked(int64_t key, const std::string& name, DWORD type, const std::string& data) {
+  QORWW_STMT(s,
+             "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+             " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+  sqlite3_bind_int64(s, 1, key);
+  BindText(s, 2, name);
+  BindText(s, 3, regnames::Fold(name));
+  sqlite3_bind_int64(s, 4, type);
+  sqlite3_bind_blob(s, 5, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
+  int r = sqlite3_step(s);
+  return r == SQLITE_DONE ? ERROR_SUCCESS : ErrorFromSqlite(r);
+}
+
+LONG Hive::SetValue(int64_t key, const std::string& name, DWORD type, const std::string& data) {
+  std::lock_guard<std::mutex> g(mu_);
+  LONG rc = BeginWrite();
+  if (rc != ERROR_SUCCESS) return rc;
+  rc = ExistsLocked(key);
+  if (rc == ERROR_SUCCESS) rc = SetLocked(key, name, type, data);
+  return Finish(rc);
+}
+
+LONG Hive::DeleteValue(int64_t key, const std::string& name) {
+  std::lock_guard<std::mutex> g(mu_);
+  LONG rc = BeginWrite();
+  if (rc != ERROR_SUCCESS) return rc;
+  rc = ExistsLocked(key);
+  if (rc == ERROR_SUCCESS) {
+    sqlite3_stmt* s = Stmt("DELETE FROM vals WHERE key = ?1 AND fold = ?2");
+    if (!s) return Finish(ErrorFromSqlite(sqlite3_errcode(db_)));
+    Use u(s);
+    sqlite3_bind_int64(s, 1, key);
+    BindText(s, 2, regnames::Fold(name));
+    int r = sqlite3_step(s);
+    rc = r != SQLITE_DONE ? ErrorFromSqlite(r) : sqlite3_changes(db_) == 0 ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
+  }
+  return Finish(rc);
+}
+
+LONG Hive::DeleteLocked(int64_t key, bool tree) {
+  if (key <= kLastRootId) return ERROR_ACCESS_DENIED;
+  if (!tree) {
+    QORWW_STMT(s, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
+    sqlite3_bind_int64(s, 1, key);
+    int r = sqlite3_step(s);
+    if (r == SQLITE_ROW) return ERROR_ACCESS_DENIED;
+    if (r != SQLITE_DONE) return ErrorFromSqlite(r);
+  }
+  static const char* const kDeletes[] = {
+      "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id)"
+      " DELETE FROM vals WHERE key IN sub",
+      "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id)"
+      " DELETE FROM keys WHERE id IN sub",
+  };
+  for (const char* sql : kDeletes) {
+    QORWW_STMT(s, sql);
+    sqlite3_bind_int64(s, 1, key);
+    int r = sqlite3_step(s);
+    if (r != SQLITE_DONE) return ErrorFromSqlite(r);
+  }
+  return ERROR_SUCCESS;
+}
+
+LONG Hive::DeleteKey(int64_t key, bool tree) {
+  std::lock_guard<std::mutex> g(mu_);
+  LONG rc = BeginWrite();
+  if (rc != ERROR_SUCCESS) return rc;
+  rc = ExistsLocked(key);
+  if (rc == ERROR_KEY_DELETED) rc = ERROR_FILE_NOT_FOUND;
+  if (rc == ERROR_SUCCESS) rc = DeleteLocked(key, tree);
+  return Finish(rc);
+}
+
+LONG Hive::EnumKey(int64_t key, DWORD index, std::string* name) {
+  std::lock_guard<std::mutex> g(mu_);
+  LONG rc = Ready();
+  if (rc != ERROR_SUCCESS) return rc;
+  {
+    QORWW_STMT(s, "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
+    sqlite3_bind_int64(s, 1, key);
+    sqlite3_bind_int64(s, 2, index);
+    int r = sqlite3_step(s);
+    if (r == SQLITE_ROW) {
+      *name = ColumnBytes(s, 0);
+      return ERROR_SUCCESS;
+    }
+    if (r != SQLITE_DONE) return ErrorFromSqlite(r);
+  }
+  rc = ExistsLocked(key);
+  return rc == ERROR_SUCCESS ? ERROR_NO_MORE_ITEMS : rc;
+}
+
+LONG Hive::EnumValue(int64_t key, DWORD index, RegValue* value) {
+  std::lock_guard<std::mutex> g(mu_);
+  LONG rc = Ready();
+  if (rc != ERROR_SUCCESS) return rc;
+  {
+    QORWW_STMT(s, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
+    sqlite3_bind_int64(s, 1, key);
+    sqlite3_bind_int64(s, 2, index);
+    int r = sqlite3_step(s);
+    if (r == SQLITE_ROW) {
+      value->name = ColumnBytes(s, 0);
+      value->type = static_cast<DWORD>(sqlite3_column_int64(s, 1));
+      value->data = ColumnBytes(s, 2);
+      return ERROR_SUCCESS;
+    }
+    if (r != SQLITE_DONE) return ErrorFromSqlite(r);
+  }
+  rc = ExistsLocked(key);
+  return rc == ERROR_SUCCESS ? ERROR_NO_MORE_ITEMS : rc;
+}
+
+LONG Hive::Info(int64_t key, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* values, DWORD* maxNameLen,
+                DWORD* maxDataLen) {
+  std::lock_guard<std::mutex> g(mu_);
+  LONG rc = Ready();
+  if (rc == ERROR_SUCCESS) rc = ExistsLocked(key);
+  if (rc != ERROR_SUCCESS) return rc;
+  {
+    QORWW_STMT(s, "SELECT count(*), ifnull(max(length(CAST(name AS BLOB))), 0) FROM keys WHERE parent = ?1");
+    sqlite3_bind_int64(s, 1, key);
+    int r = sqlite3_step(s);
+    if (r != SQLITE_ROW) return ErrorFromSqlite(r);
+    if (subKeys) *subKeys = static_cast<DWORD>(sqlite3_column_int64(s, 0));
+    if (maxSubKeyLen) *maxSubKeyLen = static_cast<DWORD>(sqlite3_column_int64(s, 1));
+  }
+  QORWW_STMT(s,
+             "SELECT count(*), ifnull(max(length(CAST(name AS BLOB))), 0), ifnull(max(length(data)), 0)"
+             " FROM vals WHERE key = ?1");
+  sqlite3_bind_int64(s, 1, key);
+  int r = sqlite3_step(s);
+  if (r != SQLITE_ROW) return ErrorFromSqlite(r);
+  if (values) *values = static_cast<DWORD>(sqlite3_column_int64(s, 0));
+  if (maxNameLen) *maxNameLen = static_cast<DWORD>(sqlite3_column_int64(s, 1));
+  if (maxDataLen) *maxDataLen = static_cast<DWORD>(sqlite3_column_int64(s, 2));
+  return ERROR_SUCCESS;
+}
+
+LONG Hive::ReadTreeLocked(int64_t key, Tree* tree, int depth) {
+  if (depth > kMaxDepth) return ERROR_BADDB;
+  {
+    QORWW_STMT(s, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id");
+    sqlite3_bind_int64(s, 1, key);
+    int r;
+    while ((r = sqlite3_step(s)) == SQLITE_ROW) {
+      tree->values.push_back(
+          {ColumnBytes(s, 0), static_cast<DWORD>(sqlite3_column_int64(s, 1)), ColumnBytes(s, 2)});
+    }
+    if (r != SQLITE_DONE) return ErrorFromSqlite(r);
+  }
+  std::vector<int64_t> ids;
+  {
+    QORWW_STMT(s, "SELECT id, name FROM keys WHERE parent = ?1 ORDER BY fold");
+    sqlite3_bind_int64(s, 1, key);
+    int r;
+    while ((r = sqlite3_step(s)) == SQLITE_ROW) {
+      ids.push_back(sqlite3_column_int64(s, 0));
+      tree->children.push_back(Tree{ColumnBytes(s, 1), {}, {}});
+    }
+    if (r != SQLITE_DONE) return ErrorFromSqlite(r);
+  }
+  for (size_t i = 0; i < ids.size(); ++i) {
+    LONG rc = ReadTreeLocked(ids[i], &tree->children[i], depth + 1);
+    if (rc != ERROR_SUCCESS) return rc;
+  }
+  return ERROR_SUCCESS;
+}
+
+LONG Hive::ReadTree(int64_t key, Tree* tree) {
+  std::lock_guard<std::mutex> g(mu_);
+  LONG rc = Ready();
+  if (rc != ERROR_SUCCESS) return rc;
+  rc = Exec("BEGIN");  // one snapshot for the whole tree
+  if (rc != ERROR_SUCCESS) return rc;
+  rc = ExistsLocked(key);
+  if (rc == ERROR_SUCCESS) rc = ReadTreeLocked(key, tree, 0);
+  LONG end = Exec(rc == ERROR_SUCCESS ? "COMMIT" : "ROLLBACK");
+  return rc != ERROR_SUCCESS ? rc : end;
+}
+
+LONG Hive::WriteTreeLocked(int64_t key, const Tree& tree, int depth) {
+  if (depth > kMaxDepth) return ERROR_BADDB;
+  for (const RegValue& v : tree.values) {
+    LONG rc = SetLocked(key, v.name, v.type, v.data);
+    if (rc != ERROR_SUCCESS) return rc;
+  }
+  for (const Tree& child : tree.children) {
+    int64_t id = 0;
+    LONG rc = FindChild(key, child.name, &id);
+    if (rc == ERROR_FILE_NOT_FOUND) {
+      QORWW_STMT(s, "INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)");
+      sqlite3_bind_int64(s, 1, key);
+      BindText(s, 2, child.name);
+      BindText(s, 3, regnames::Fold(child.name));
+      int r = sqlite3_step(s);
+      if (r != SQLITE_DONE) return ErrorFromSqlite(r);
+      id = sqlite3_last_insert_rowid(db_);
+      rc = ERROR_SUCCESS;
+    }
+    if (rc == ERROR_SUCCESS) rc = WriteTreeLocked(id, child, depth + 1);
+    if (rc != ERROR_SUCCESS) return rc;
+  }
+  return ERROR_SUCCESS;
+}
+
+LONG Hive::WriteTree(int64_t key, const Tree& tree) {
+  std::lock_guard<std::mutex> g(mu_);
+  LONG rc = BeginWrite();
+  if (rc != ERROR_SUCCESS) return rc;
+  rc = ExistsLocked(key);
+  if (rc == ERROR_SUCCESS) rc = WriteTreeLocked(key, tree, 0);
+  return Finish(rc);
+}
+
+#undef QORWW_STMT
+
+}  // namespace platform::regstore
