@@ -1,5 +1,7 @@
 #include "platform/resources.h"
 
+#include <stdio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -184,6 +186,54 @@ TEST(ResStringList, SplitsAtSemicolons) {
       {"Not Connected;Connected to ;", {"Not Connected", "Connected to "}},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::SplitResStringList(c.text), c.items) << c.text;
+}
+
+// The generator turns a source into module data and stops the build, naming the line,
+// on any mistake in it.
+TEST(ResourceGenerator, AcceptsGoodSourcesAndNamesTheLineOfAMistake) {
+  fs::path dir = fs::temp_directory_path() / ("qorww-resgen-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "blob.bin") << "xyz";
+  auto run = [&](const std::string& source, std::string* output) {
+    std::ofstream(dir / "src.txt", std::ios::binary | std::ios::trunc) << source;
+    std::string cmd = std::string(QORWW_BIN_DIR) + "/../tools/qorww_resgen --library '" + (dir / "src.txt").string() +
+                      "' '" + (dir / "out.cpp").string() + "' '" + (dir / "out.d").string() + "' 2>&1";
+    output->clear();
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) *output += buf;
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string out;
+  ASSERT_EQ(run("[strings]\r\n5\tabc\r\n[rcdata]\n9 blob.bin\n", &out), 0) << out;
+  std::string cpp;
+  std::ifstream in(dir / "out.cpp");
+  cpp.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  EXPECT_NE(cpp.find("{5u, 3u, \"abc\"}"), std::string::npos) << cpp;  // the CR is not part of the text
+  EXPECT_NE(cpp.find("{10u, 9u, 3u, kBlob0}"), std::string::npos) << cpp;
+
+  struct Bad {
+    const char* source;
+    const char* message;
+  } bad[] = {
+      {"[strings]\n1\ta\n1\tb\n", ":3: duplicate string id 1"},
+      {"[strings]\n65536\tx\n", ":2: bad id"},
+      {"[strings]\nx1\tx\n", ":2: bad id"},
+      {"[strings]\n7\n", ":2: no value"},
+      {"1\tx\n", ":1: entry before the first section"},
+      {"[pictures]\n", ":1: unknown section"},
+      {"[bitmap]\n3\tmissing.bmp\n", ":2: cannot read"},
+      {"[version]\nFileVersion 1.2.3\n", ":2: a version has four numbers"},
+      {"[version]\nFileVersion 1.2.3.70000\n", ":2: bad version number"},
+      {"[strings]\n4\t\xff\xfe\n", ":2: string is not UTF-8"},
+  };
+  for (const auto& b : bad) {
+    EXPECT_EQ(run(b.source, &out), 1) << b.source;
+    EXPECT_NE(out.find(b.message), std::string::npos) << out;
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
