@@ -146,6 +146,11 @@ std::shared_ptr<platform::Device> dalControlDevice() {
   return C().control;
 }
 
+bool dalIsControlDevice(const platform::Device* device) {
+  std::lock_guard<std::mutex> g(C().controlGuard);
+  return device && C().control.get() == device;
+}
+
 bool dalControlIoctl(uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize,
                      uint32_t* bytesReturned) {
   uint32_t count = 0;

@@ -43,6 +43,9 @@ std::string dalDevicePath();
 // or before open). Reads and writes go through such a reference without holding any lock;
 // a close makes a read in progress return a failure.
 std::shared_ptr<platform::Device> dalControlDevice();
+// True when `device` is the control device open now. A read failure on a device that has been
+// closed (and perhaps re-opened) for the passthrough since it was taken is no card removal.
+bool dalIsControlDevice(const platform::Device* device);
 // Issues a driver I/O control on the control device under the control guard, so that it
 // cannot overlap the passthrough's close and re-open. False when the device is closed or the
 // driver refused; *bytesReturned (may be null) gets the answered byte count, 0 on failure.
@@ -144,6 +147,13 @@ void dalFwProgress(uint32_t bytesDone, uint32_t bytesTotal);
 
 // Sleeps on platform::Clock.
 void dalSleepMs(int64_t ms);
+
+// ---- The write thread's line check ----------------------------------------------------------
+
+// True when a built command line holds CR, LF or Ctrl-Z before its final CR LF (the SMS
+// commands 51 and 54 end in two line ends: their length text carries its own). Such a line is
+// never written.
+bool dalLineHasStrayLineEnd(int32_t cmdId, const std::string& line);
 
 // ---- Thread bodies (started by dalOpen) -----------------------------------------------------------
 

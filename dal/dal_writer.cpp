@@ -42,19 +42,6 @@ void AppendBounded(std::string& line, const char* text) {
   line.append(text, n < room ? n : room);
 }
 
-// True when the line holds CR, LF or Ctrl-Z anywhere before its final CR LF. The SMS commands'
-// length text ends in its own CR LF, so their lines may end in two line ends.
-bool HasStrayLineEnd(int32_t id, const std::string& line) {
-  size_t body = line.size();
-  if (body >= 2 && line.compare(body - 2, 2, "\r\n") == 0) body -= 2;
-  if ((id == DAL_CMD_WRITE_SIM_SMS_MSG || id == DAL_CMD_SEND_SMS_MSG) && body >= 2 &&
-      line.compare(body - 2, 2, "\r\n") == 0)
-    body -= 2;
-  for (size_t i = 0; i < body; ++i)
-    if (line[i] == '\r' || line[i] == '\n' || line[i] == kCtrlZ) return true;
-  return false;
-}
-
 const DalSmsSubmit* SmsBlock(const DalCmdRecord* record) {
   if (record->cmdId == DAL_CMD_WRITE_SIM_SMS_MSG) return &DalArgs<DalSmsWriteArgs>(record)->sms;
   return DalArgs<DalSmsSubmit>(record);
@@ -151,7 +138,7 @@ bool RunCommand(const DalCmdRecord* record) {
   }
   size_t argEnd = line.size();
   AppendBounded(line, "\r\n");
-  if (HasStrayLineEnd(id, line)) {
+  if (dalLineHasStrayLineEnd(id, line)) {
     explicit_bzero(line.data(), line.size());
     Refuse(record, "line end inside the command line");
     return true;
@@ -218,6 +205,19 @@ bool RunCommand(const DalCmdRecord* record) {
 }
 
 }  // namespace
+
+// True when the line holds CR, LF or Ctrl-Z anywhere before its final CR LF. The SMS commands'
+// length text ends in its own CR LF, so their lines may end in two line ends.
+bool dalLineHasStrayLineEnd(int32_t id, const std::string& line) {
+  size_t body = line.size();
+  if (body >= 2 && line.compare(body - 2, 2, "\r\n") == 0) body -= 2;
+  if ((id == DAL_CMD_WRITE_SIM_SMS_MSG || id == DAL_CMD_SEND_SMS_MSG) && body >= 2 &&
+      line.compare(body - 2, 2, "\r\n") == 0)
+    body -= 2;
+  for (size_t i = 0; i < body; ++i)
+    if (line[i] == '\r' || line[i] == '\n' || line[i] == kCtrlZ) return true;
+  return false;
+}
 
 void dalWriteThreadProc() {
   DebugTrace("dalWriteThread started");

@@ -135,6 +135,11 @@ class PairCard {
     return cv_.wait_for(g, std::chrono::milliseconds(timeoutMs),
                         [&] { return received_[name].find(needle) != std::string::npos; });
   }
+  // Write calls the host made on the interface (also failed ones).
+  int Writes(const std::string& name) {
+    std::lock_guard<std::mutex> g(m_);
+    return writes_[name];
+  }
   std::vector<IoctlCall> Ioctls() {
     std::lock_guard<std::mutex> g(m_);
     return ioctls_;
@@ -165,6 +170,7 @@ class PairCard {
       }
     }
     long Write(const void* data, size_t size) override {
+      card_->CountWrite(name_);
       if (closed_) return -1;
       if (card_->shortWrites_ && size > 1) size /= 2;
       ssize_t n = send(fd_, data, size, MSG_NOSIGNAL);
@@ -225,6 +231,10 @@ class PairCard {
     open_.insert(name);
     ++opens_[name];
     return std::make_unique<Device>(this, name, sv[0]);
+  }
+  void CountWrite(const std::string& name) {
+    std::lock_guard<std::mutex> g(m_);
+    ++writes_[name];
   }
   void Closed(const std::string& name) {
     std::lock_guard<std::mutex> g(m_);
@@ -291,6 +301,7 @@ class PairCard {
   std::map<std::string, std::string> received_;
   std::map<std::string, std::string> partial_;
   std::map<std::string, int> opens_;
+  std::map<std::string, int> writes_;
   std::set<std::string> open_;
   std::set<std::string> refused_;
   std::vector<IoctlCall> ioctls_;
