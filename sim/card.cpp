@@ -53,6 +53,7 @@ Card::Card() : core_(std::make_shared<Core>()) {
   {
     auto lock = Lock();
     for (auto& [name, install] : Registry()) install(*this);
+    UpdateRegistration();  // powered up with the radio on: registered
   }
   Core* core = core_.get();
   core_->ioThread = std::thread([core] { core->IoLoop(); });

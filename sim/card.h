@@ -93,6 +93,8 @@ InterfaceKind KindOfInterface(std::string_view name);
 
 // ---- the card's state (read and change it with Lock() held) ----
 
+// After changing what the SIM or the network allows, call Card::UpdateRegistration (or
+// Card::Reset for a power-up) so that the registration follows.
 struct SimState {
   bool inserted = true;
   bool pinEnabled = false;  // the SIM asks for its PIN after power-up or reset

@@ -1,0 +1,278 @@
+// rv40sim: the simulated card served on ptys, so that any serial client (or the manager,
+// through the device map) can talk to it. Faults, plug and pull come from standard input.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/card.h"
+
+namespace {
+
+const char kHelp[] =
+    "usage: rv40sim [--links DIR] [--pin CODE] [--help]\n"
+    "\n"
+    "Serves the simulated RV40 card on ptys: its control interface (qorww_CTRL0), data\n"
+    "channel (qorww_LOG0) and passthrough interface (qorww_PASSTHRU0). At start, and after\n"
+    "every plug, it prints one device-map line per interface, for example\n"
+    "  qorww_CTRL0=/dev/pts/7\n"
+    "ready to go into section [Devices] of QORWW_ROOT/devices.ini. A pty answers no driver\n"
+    "I/O controls (as a plain tty does not).\n"
+    "\n"
+    "  --links DIR   also keep symbolic links DIR/qorww_CTRL0 ... pointing at the current ptys\n"
+    "                (a device map that names them survives a pull and plug)\n"
+    "  --pin CODE    the SIM asks for this PIN after power-up (PUK 12345678)\n"
+    "\n"
+    "Commands on standard input, one per line:\n"
+    "  pull                      take the card out: every pty hangs up\n"
+    "  plug                      put it back (new ptys, printed again)\n"
+    "  reset                     reset the card (it then sends *MRDY: 1)\n"
+    "  urc TEXT                  send an unsolicited code, e.g.  urc +CMTI: \"SM\",3\n"
+    "  reg CREG CGREG            set the GSM and GPRS registration status (with +CREG/+CGREG codes)\n"
+    "  signal RSSI [BER]         set the signal quality answered by +CSQ\n"
+    "  fault TARGET KIND [ARG]   make a command (TARGET +CSQ, *MQPIN, ...) or, with TARGET\n"
+    "                            'line', the next command line misbehave once; KIND is one of\n"
+    "                              none            no answer at all\n"
+    "                              error           ERROR\n"
+    "                              cme N | cms N   +CME ERROR: N | +CMS ERROR: N\n"
+    "                              delay MS        the answer comes MS milliseconds later\n"
+    "                              split N         the answer goes out in writes of N bytes\n"
+    "                              garbage TEXT    TEXT is sent before the answer\n"
+    "                              echo            the command line is echoed\n"
+    "  fault-always TARGET KIND [ARG]   the same, for every command line until 'clear'\n"
+    "  clear                     remove every fault\n"
+    "  status                    print the card's state\n"
+    "  quit                      end (so do end of input followed by a signal, and SIGINT/SIGTERM)\n";
+
+const char* kInterfaces[] = {"qorww_CTRL0", "qorww_LOG0", "qorww_PASSTHRU0"};
+
+struct Ptys {
+  std::vector<int> slaves;  // held open so that a client's close does not hang up the master
+};
+
+bool Serve(sim::Card& card, Ptys& ptys, const std::string& linkDir) {
+  for (int fd : ptys.slaves) close(fd);
+  ptys.slaves.clear();
+  for (const char* name : kInterfaces) {
+    int master = -1, slave = -1;
+    char path[256] = {0};
+    if (openpty(&master, &slave, path, nullptr, nullptr) != 0) {
+      std::perror("rv40sim: openpty");
+      return false;
+    }
+    termios tio{};
+    if (tcgetattr(slave, &tio) == 0) {
+      cfmakeraw(&tio);
+      tcsetattr(slave, TCSANOW, &tio);
+    }
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    if (!card.Attach(name, master)) {
+      close(master);
+      close(slave);
+      std::fprintf(stderr, "rv40sim: cannot serve %s\n", name);
+      return false;
+    }
+    ptys.slaves.push_back(slave);
+    if (!linkDir.empty()) {
+      std::filesystem::path link = std::filesystem::path(linkDir) / name;
+      std::filesystem::path tmp = link;
+      tmp += ".new";
+      std::error_code ec;
+      std::filesystem::remove(tmp, ec);
+      std::filesystem::create_symlink(path, tmp, ec);
+      if (!ec) std::filesystem::rename(tmp, link, ec);
+      if (ec) std::fprintf(stderr, "rv40sim: cannot link %s: %s\n", link.c_str(), ec.message().c_str());
+    }
+    std::printf("%s=%s\n", name, path);
+  }
+  std::fflush(stdout);
+  return true;
+}
+
+bool ParseFault(std::istringstream& in, sim::Fault* out) {
+  std::string kind;
+  in >> kind;
+  long n = 0;
+  if (kind == "none") {
+    *out = sim::Fault::NoAnswer();
+  } else if (kind == "error") {
+    *out = sim::Fault::Error();
+  } else if (kind == "cme" && (in >> n)) {
+    *out = sim::Fault::Cme(static_cast<int>(n));
+  } else if (kind == "cms" && (in >> n)) {
+    *out = sim::Fault::Cms(static_cast<int>(n));
+  } else if (kind == "delay" && (in >> n) && n >= 0) {
+    *out = sim::Fault::Delay(platform::Milliseconds(n));
+  } else if (kind == "split" && (in >> n) && n > 0) {
+    *out = sim::Fault::Split(static_cast<size_t>(n));
+  } else if (kind == "garbage") {
+    std::string rest;
+    std::getline(in, rest);
+    if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    if (rest.empty()) return false;
+    *out = sim::Fault::Garbage(rest);
+  } else if (kind == "echo") {
+    *out = sim::Fault::Echo();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void PrintStatus(sim::Card& card) {
+  auto lock = card.Lock();
+  const sim::CardState& s = card.State();
+  std::printf("present=%d cfun=%d pin=%s creg=%d cgreg=%d rssi=%d gprs-state=%u dcd=%d resets=%d\n",
+              card.Present() ? 1 : 0, s.cfun, sim::PinStateText(s).c_str(), s.network.creg, s.network.cgreg,
+              s.network.rssi, s.driver.gprsState, s.driver.dcd ? 1 : 0, s.driver.resets);
+  std::fflush(stdout);
+}
+
+// Runs one command line; false for "quit".
+bool Execute(sim::Card& card, Ptys& ptys, const std::string& linkDir, const std::string& line) {
+  std::istringstream in(line);
+  std::string word;
+  if (!(in >> word)) return true;
+  if (word == "quit" || word == "exit") return false;
+  if (word == "pull") {
+    card.Pull();
+    for (int fd : ptys.slaves) close(fd);
+    ptys.slaves.clear();
+    std::printf("rv40sim: pulled\n");
+  } else if (word == "plug") {
+    if (card.Present()) {
+      std::printf("rv40sim: already plugged\n");
+    } else {
+      card.Plug();
+      Serve(card, ptys, linkDir);
+    }
+  } else if (word == "reset") {
+    card.Reset();
+  } else if (word == "urc") {
+    std::string rest;
+    std::getline(in, rest);
+    if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    card.SendUnsolicited(rest);
+  } else if (word == "reg") {
+    int creg = 0, cgreg = 0;
+    if (!(in >> creg >> cgreg)) {
+      std::printf("rv40sim: usage: reg CREG CGREG\n");
+    } else {
+      card.SetRegistration(creg, cgreg);
+    }
+  } else if (word == "signal") {
+    int rssi = 0, ber = 99;
+    if (!(in >> rssi)) {
+      std::printf("rv40sim: usage: signal RSSI [BER]\n");
+    } else {
+      in >> ber;
+      auto lock = card.Lock();
+      card.State().network.rssi = rssi;
+      card.State().network.ber = ber;
+    }
+  } else if (word == "fault" || word == "fault-always") {
+    std::string target;
+    sim::Fault f;
+    if (!(in >> target) || !ParseFault(in, &f)) {
+      std::printf("rv40sim: usage: fault TARGET KIND [ARG] (see --help)\n");
+    } else {
+      if (word == "fault-always") f.Times(-1);
+      card.InjectFault(target == "line" ? std::string(sim::kAnyLine) : target, f);
+    }
+  } else if (word == "clear") {
+    card.ClearFaults();
+  } else if (word == "status") {
+    PrintStatus(card);
+  } else {
+    std::printf("rv40sim: unknown command '%s' (see --help)\n", word.c_str());
+  }
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string linkDir;
+  std::string pin;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (a == "--links" && i + 1 < argc) {
+      linkDir = argv[++i];
+    } else if (a == "--pin" && i + 1 < argc) {
+      pin = argv[++i];
+    } else {
+      std::fprintf(stderr, "rv40sim: unknown argument '%s'\n%s", a.c_str(), kHelp);
+      return 2;
+    }
+  }
+
+  // SIGINT and SIGTERM arrive through a signalfd in the main loop.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  int sigFd = signalfd(-1, &signals, SFD_CLOEXEC);
+
+  sim::Card card;
+  if (!pin.empty()) {
+    auto lock = card.Lock();
+    card.State().sim.pinEnabled = true;
+    card.State().sim.pin = pin;
+    card.Reset();
+  }
+  Ptys ptys;
+  if (!Serve(card, ptys, linkDir)) return 1;
+
+  std::string pending;
+  bool inputOpen = true;
+  for (;;) {
+    pollfd p[2] = {{sigFd, POLLIN, 0}, {inputOpen ? 0 : -1, POLLIN, 0}};
+    int n = poll(p, 2, -1);
+    if (n < 0) continue;
+    if (p[0].revents & POLLIN) break;
+    if (p[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buf[1024];
+      ssize_t r = read(0, buf, sizeof buf);
+      if (r <= 0) {
+        inputOpen = false;  // serve on until a signal
+        continue;
+      }
+      pending.append(buf, static_cast<size_t>(r));
+      size_t nl;
+      bool quit = false;
+      while ((nl = pending.find('\n')) != std::string::npos) {
+        std::string line = pending.substr(0, nl);
+        pending.erase(0, nl + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!Execute(card, ptys, linkDir, line)) {
+          quit = true;
+          break;
+        }
+      }
+      if (quit) break;
+    }
+  }
+  for (int fd : ptys.slaves) close(fd);
+  return 0;
+}
