@@ -320,8 +320,8 @@ void Card::Core::HandleInput(Port& p, std::string_view bytes) {
         if (!run->TextDone(c == kEsc)) {
           if (Port* again = FindPort(id)) again->waiting = std::move(run);
         }
-      } else {
-        port->waiting->text += c;
+      } else if (!port->waiting->text.empty() || (c != '\r' && c != '\n')) {
+        port->waiting->text += c;  // line ends before the text are no part of it
       }
       continue;
     }

@@ -196,7 +196,8 @@ class Command {
   bool IntArg(size_t i, int* out) const;
   // Sends one information line (framed with CR LF).
   void Reply(std::string_view line);
-  // Sends the "> " prompt and collects the host's text up to Ctrl-Z (ESC cancels with "OK");
+  // Sends the "> " prompt and collects the host's text up to Ctrl-Z (ESC cancels with "OK";
+  // CR and LF before the text's first character are dropped);
   // then `done` answers as a handler does. Return its result from the handler.
   Result ReadText(std::function<Result(Command&, const std::string& text)> done);
 
