@@ -108,6 +108,8 @@ LONG GetHive(const HiveFileSpec& spec, bool create, std::shared_ptr<Hive>* out) 
     }
     s.hives.erase(it);  // the file was removed or replaced: open the one there now
   }
+  // Let go of hives whose files are gone (their connections close with the last handle).
+  for (auto h = s.hives.begin(); h != s.hives.end();) h = h->second->StillAtPath() ? std::next(h) : s.hives.erase(h);
   std::shared_ptr<Hive> hive;
   LONG rc = Hive::Open(spec, create, &hive);
   if (rc == ERROR_FILE_NOT_FOUND && !create) {

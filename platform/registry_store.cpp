@@ -137,7 +137,8 @@ LONG Hive::Open(const HiveFileSpec& spec, bool create, std::shared_ptr<Hive>* ou
 
 bool Hive::StillAtPath() const {
   struct stat st {};
-  return ::stat(spec_.file.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
+  return ::stat(spec_.file.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == dev_.load() &&
+         static_cast<uint64_t>(st.st_ino) == ino_.load();
 }
 
 bool Hive::Writable() const {
@@ -163,8 +164,8 @@ LONG Hive::Connect(bool create) {
   db_ = db;
   readOnly_ = !writable;
   pid_ = ::getpid();
-  dev_ = st.st_dev;
-  ino_ = st.st_ino;
+  dev_ = static_cast<uint64_t>(st.st_dev);
+  ino_ = static_cast<uint64_t>(st.st_ino);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // WAL with NORMAL sync: a commit survives the end of any process; only a power cut can
   // lose the latest commits, never the hive's consistency.

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -96,8 +97,8 @@ class Hive {
   sqlite3* db_ = nullptr;
   bool readOnly_ = true;
   pid_t pid_ = 0;
-  dev_t dev_ = 0;
-  ino_t ino_ = 0;
+  std::atomic<uint64_t> dev_{0};  // read without mu_ by StillAtPath
+  std::atomic<uint64_t> ino_{0};
   std::map<const char*, sqlite3_stmt*> stmts_;
 };
 
