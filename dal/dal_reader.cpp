@@ -63,7 +63,9 @@ void ArmLocked() {
   ReaderState& r = R();
   const int64_t w = dalFirstWriteMillis();
   const int32_t id = dalCurrentCmdId();
-  if (r.armed && w == r.armedWriteMs && id == r.armedCmdId) return;
+  // The same command still in flight (or written again after a busy answer). Once its
+  // final has been read, a pending command is a new one even at the same time and id.
+  if (r.armed && w == r.armedWriteMs && id == r.armedCmdId && !r.armedFinalSeen) return;
   if (r.armed && !r.armedFinalSeen && !r.armedAteStale)
     r.staleFinals = 1;
   else
@@ -465,7 +467,9 @@ void Scan() {
       if (std::memcmp(r.buffer + k, "AT+", 3) == 0 || std::memcmp(r.buffer + k, "AT*", 3) == 0) {
         DebugTrace("Unexpected AT Command echo\n");
         const size_t from = r.quotes >= 1 ? r.quoteStart : lineStart;
-        TextBlock(r.buffer + from, i - from);
+        size_t to = i;
+        while (to > from && (r.buffer[to - 1] == '\r' || r.buffer[to - 1] == '\n')) --to;
+        TextBlock(r.buffer + from, to - from);
         r.textBlock = false;
         r.quotes = 0;
         lineStart = k;

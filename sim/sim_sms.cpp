@@ -1,0 +1,265 @@
+// The card's SMS services in PDU mode: message format, storages, list, read, write,
+// delete and send, the service-centre number and the new-message indications.
+// Stored messages are PDUs built here by hand (hexadecimal, as the card keeps them).
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/card.h"
+
+using sim::Command;
+using sim::Form;
+using sim::Result;
+
+namespace {
+
+// SMS-DELIVER from 27838890001 (type 0xC8), 7-bit "hellohello", 99-03-29 15:16:59.
+constexpr const char* kDeliverHello =
+    "07917283010010F5040BC87238880900F10000993092516195800AE8329BFD4697D9EC37";
+// SMS-DELIVER from +4917012345, UCS-2 "Grüße €", 24-01-27 18:59:00 +1 h.
+constexpr const char* kDeliverUcs2 =
+    "0791947101670000" "04" "0A919471103254" "00" "08" "42107281950040" "0E"
+    "0047007200FC00DF0065002020AC";
+// SMS-SUBMIT to +4917012345, 7-bit "hello", stored unsent (no service-centre number).
+constexpr const char* kSubmitHello = "00" "11" "00" "0A919471103254" "00" "00" "AA" "05" "E8329BFD06";
+// SMS-STATUS-REPORT (no service-centre part): reference 0x2A, recipient +4915223344,
+// delivered (TP-Status 0).
+constexpr const char* kStatusReport = "062A0A91945122334499309251619580993092516195800";
+
+struct Message {
+  int status = 0;  // 0 received unread, 1 received read, 2 stored unsent, 3 stored sent
+  std::string pdu;  // hexadecimal
+  bool withSca = true;  // the PDU begins with its service-centre part
+};
+
+struct Storage {
+  int total = 0;
+  std::map<int, Message> messages;
+};
+
+struct SmsState {
+  int format = 0;  // +CMGF
+  std::map<std::string, Storage> storages;
+  std::string mem[3] = {"SM", "SM", "SM"};
+  std::string sca = "+491710760000";
+  int scaType = 145;
+  int cnmi[5] = {2, 1, 0, 2, 0};
+  int nextReference = 1;
+  SmsState() {
+    storages["SM"].total = 20;
+    storages["SM"].messages = {{1, {0, kDeliverHello, true}},
+                               {2, {2, kSubmitHello, true}},
+                               {3, {1, kDeliverUcs2, true}}};
+    storages["SR"].total = 10;
+    storages["SR"].messages = {{1, {0, kStatusReport, false}}};
+    storages["ME"].total = 0;
+  }
+};
+
+bool Registered(int creg) { return creg == 1 || creg == 5; }
+
+SmsState& Sms(Command& cmd) { return cmd.card.Service<SmsState>(); }
+
+// The SIM's readiness as the message service reports it.
+std::optional<Result> NotReady(Command& cmd) {
+  auto err = sim::SimNotReady(cmd.card.State());
+  if (!err) return std::nullopt;
+  switch (err->code) {
+    case 10: return Result::Cms(310);  // SIM not inserted
+    case 11: return Result::Cms(311);  // SIM PIN required
+    case 12: return Result::Cms(316);  // SIM PUK required
+    case 14: return Result::Cms(314);  // SIM busy
+    default: return Result::Cms(313);  // SIM failure
+  }
+}
+
+bool IsHex(const std::string& s) {
+  if (s.empty() || s.size() % 2) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+int HexByte(const std::string& s, size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16); }
+
+// The TPDU length in octets (without the service-centre part).
+int TpduLength(const Message& m) {
+  const int octets = static_cast<int>(m.pdu.size() / 2);
+  if (!m.withSca) return octets;
+  return octets - 1 - HexByte(m.pdu, 0);
+}
+
+// A PDU from the host: its TPDU must have the announced length.
+bool PduMatches(const std::string& pdu, int length) {
+  if (!IsHex(pdu)) return false;
+  const int sca = HexByte(pdu, 0);
+  return static_cast<int>(pdu.size() / 2) - 1 - sca == length && length > 0;
+}
+
+bool KnownStorage(const SmsState& s, const std::string& name) { return s.storages.count(name) != 0; }
+
+std::string StorageCounts(SmsState& s, const std::string& name) {
+  const Storage& st = s.storages[name];
+  return std::to_string(st.messages.size()) + "," + std::to_string(st.total);
+}
+
+}  // namespace
+
+SIM_SERVICE(sms) {
+  card.AddCommand("+CMGF", [](Command& cmd) {
+    SmsState& s = Sms(cmd);
+    if (cmd.form == Form::kRead) {
+      cmd.Reply("+CMGF: " + std::to_string(s.format));
+      return Result::Ok();
+    }
+    if (cmd.form == Form::kTest) {
+      cmd.Reply("+CMGF: (0,1)");
+      return Result::Ok();
+    }
+    int f = 0;
+    if (cmd.form != Form::kSet || !cmd.IntArg(0, &f) || f < 0 || f > 1) return Result::Error();
+    s.format = f;
+    return Result::Ok();
+  });
+
+  card.AddCommand("+CPMS", [](Command& cmd) {
+    if (auto err = NotReady(cmd)) return *err;
+    SmsState& s = Sms(cmd);
+    if (cmd.form == Form::kRead) {
+      cmd.Reply("+CPMS: \"" + s.mem[0] + "\"," + StorageCounts(s, s.mem[0]) + ",\"" + s.mem[1] + "\"," +
+                StorageCounts(s, s.mem[1]) + ",\"" + s.mem[2] + "\"," + StorageCounts(s, s.mem[2]));
+      return Result::Ok();
+    }
+    if (cmd.form == Form::kTest) {
+      cmd.Reply("+CPMS: (\"SM\",\"SR\"),(\"SM\"),(\"SM\")");
+      return Result::Ok();
+    }
+    if (cmd.form != Form::kSet) return Result::Error();
+    std::vector<std::string> a = cmd.Args();
+    if (a.empty() || a.size() > 3) return Result::Error();
+    for (const std::string& m : a)
+      if (!KnownStorage(s, m)) return Result::Cms(302);  // operation not allowed
+    for (size_t i = 0; i < a.size(); ++i) s.mem[i] = a[i];
+    cmd.Reply("+CPMS: " + StorageCounts(s, s.mem[0]) + "," + StorageCounts(s, s.mem[1]) + "," +
+              StorageCounts(s, s.mem[2]));
+    return Result::Ok();
+  });
+
+  card.AddCommand("+CMGL", [](Command& cmd) {
+    if (auto err = NotReady(cmd)) return *err;
+    SmsState& s = Sms(cmd);
+    if (s.format != 0) return Result::Cms(304);
+    int stat = 4;
+    if (cmd.form == Form::kSet && !cmd.IntArg(0, &stat)) return Result::Cms(304);
+    if (stat < 0 || stat > 4) return Result::Cms(304);
+    for (auto& [index, m] : s.storages[s.mem[0]].messages) {
+      if (stat != 4 && m.status != stat) continue;
+      cmd.Reply("+CMGL: " + std::to_string(index) + "," + std::to_string(m.status) + ",," +
+                std::to_string(TpduLength(m)));
+      cmd.Reply(m.pdu);
+      if (m.status == 0) m.status = 1;
+    }
+    return Result::Ok();
+  });
+
+  card.AddCommand("+CMGR", [](Command& cmd) {
+    if (auto err = NotReady(cmd)) return *err;
+    SmsState& s = Sms(cmd);
+    if (s.format != 0) return Result::Cms(304);
+    int index = 0;
+    if (cmd.form != Form::kSet || !cmd.IntArg(0, &index)) return Result::Cms(304);
+    auto& messages = s.storages[s.mem[0]].messages;
+    auto it = messages.find(index);
+    if (it == messages.end()) return Result::Cms(321);  // invalid memory index
+    Message& m = it->second;
+    cmd.Reply("+CMGR: " + std::to_string(m.status) + ",," + std::to_string(TpduLength(m)));
+    cmd.Reply(m.pdu);
+    if (m.status == 0) m.status = 1;
+    return Result::Ok();
+  });
+
+  card.AddCommand("+CMGD", [](Command& cmd) {
+    if (auto err = NotReady(cmd)) return *err;
+    SmsState& s = Sms(cmd);
+    int index = 0, flag = 0;
+    if (cmd.form != Form::kSet || !cmd.IntArg(0, &index)) return Result::Cms(304);
+    if (cmd.Args().size() > 1 && !cmd.IntArg(1, &flag)) return Result::Cms(304);
+    auto& messages = s.storages[s.mem[0]].messages;
+    if (flag == 4) {
+      messages.clear();
+      return Result::Ok();
+    }
+    if (!messages.erase(index)) return Result::Cms(321);
+    return Result::Ok();
+  });
+
+  card.AddCommand("+CMGW", [](Command& cmd) {
+    if (auto err = NotReady(cmd)) return *err;
+    SmsState& s = Sms(cmd);
+    int length = 0;
+    if (s.format != 0 || cmd.form != Form::kSet || !cmd.IntArg(0, &length)) return Result::Cms(304);
+    return cmd.ReadText([length](Command& c, const std::string& pdu) {
+      SmsState& st = Sms(c);
+      if (!PduMatches(pdu, length)) return Result::Cms(304);
+      Storage& store = st.storages[st.mem[1]];
+      int index = 1;
+      while (store.messages.count(index)) ++index;
+      if (index > store.total) return Result::Cms(322);  // memory full
+      store.messages[index] = Message{2, pdu, true};
+      c.Reply("+CMGW: " + std::to_string(index));
+      return Result::Ok();
+    });
+  });
+
+  card.AddCommand("+CMGS", [](Command& cmd) {
+    if (auto err = NotReady(cmd)) return *err;
+    SmsState& s = Sms(cmd);
+    int length = 0;
+    if (s.format != 0 || cmd.form != Form::kSet || !cmd.IntArg(0, &length)) return Result::Cms(304);
+    if (!Registered(cmd.card.State().network.creg)) return Result::Cms(331);  // no network service
+    return cmd.ReadText([length](Command& c, const std::string& pdu) {
+      SmsState& st = Sms(c);
+      if (!PduMatches(pdu, length)) return Result::Cms(304);
+      c.Reply("+CMGS: " + std::to_string(st.nextReference));
+      st.nextReference = (st.nextReference + 1) & 0xFF;
+      return Result::Ok();
+    });
+  });
+
+  card.AddCommand("+CSCA", [](Command& cmd) {
+    if (auto err = NotReady(cmd)) return *err;
+    SmsState& s = Sms(cmd);
+    if (cmd.form == Form::kRead) {
+      cmd.Reply("+CSCA: \"" + s.sca + "\"," + std::to_string(s.scaType));
+      return Result::Ok();
+    }
+    if (cmd.form != Form::kSet) return Result::Ok();
+    std::vector<std::string> a = cmd.Args();
+    if (a.empty() || a[0].empty()) return Result::Cms(304);
+    s.sca = a[0];
+    s.scaType = a[0][0] == '+' ? 145 : 129;
+    if (a.size() > 1 && !cmd.IntArg(1, &s.scaType)) return Result::Cms(304);
+    return Result::Ok();
+  });
+
+  card.AddCommand("+CNMI", [](Command& cmd) {
+    SmsState& s = Sms(cmd);
+    if (cmd.form == Form::kRead) {
+      cmd.Reply("+CNMI: " + std::to_string(s.cnmi[0]) + "," + std::to_string(s.cnmi[1]) + "," +
+                std::to_string(s.cnmi[2]) + "," + std::to_string(s.cnmi[3]) + "," + std::to_string(s.cnmi[4]));
+      return Result::Ok();
+    }
+    if (cmd.form == Form::kTest) {
+      cmd.Reply("+CNMI: (0-2),(0-3),(0,2),(0-2),(0,1)");
+      return Result::Ok();
+    }
+    if (cmd.form != Form::kSet) return Result::Error();
+    int v[5] = {s.cnmi[0], s.cnmi[1], s.cnmi[2], s.cnmi[3], s.cnmi[4]};
+    const size_t n = cmd.Args().size();
+    for (size_t i = 0; i < n && i < 5; ++i)
+      if (!cmd.IntArg(i, &v[i])) return Result::Cms(304);
+    for (int i = 0; i < 5; ++i) s.cnmi[i] = v[i];
+    return Result::Ok();
+  });
+}
