@@ -57,22 +57,15 @@ Card::Card() : core_(std::make_shared<Core>()) {
   }
   Core* core = core_.get();
   core_->ioThread = std::thread([core] { core->IoLoop(); });
-  core_->timerThread = std::thread([core] { core->TimerLoop(); });
 }
 
 Card::~Card() {
-  {
-    std::lock_guard<std::mutex> g(core_->timerMutex);
-    core_->timerStop = true;
-  }
-  core_->timerCv.notify_all();
   {
     auto lock = Lock();
     core_->stop = true;
     core_->Wake();
   }
   core_->ioThread.join();
-  core_->timerThread.join();
   auto lock = Lock();
   std::vector<uint64_t> ids;
   for (auto& [id, p] : core_->ports) ids.push_back(id);
@@ -367,12 +360,9 @@ void Card::Core::FlushAll() {
   for (auto& [id, p] : ports) Flush(*p);
 }
 
-void Card::Core::Schedule(platform::SteadyTime due) {
-  {
-    std::lock_guard<std::mutex> g(timerMutex);
-    dues.insert(due);
-  }
-  timerCv.notify_all();
+void Card::Core::Schedule(platform::SteadyTime) {
+  waitingForTime = true;
+  if (std::this_thread::get_id() != ioThreadId) Wake();  // the card thread looks at the clock soon
 }
 
 void Card::Core::Wake() {
@@ -414,16 +404,27 @@ void Card::Core::MarkDead(Port& p) {
   changed.notify_all();
 }
 
-// ---- Core: the card thread and the timer thread ----
+// ---- Core: the card thread ----
+
+// Output that waits for its time: the card thread polls with a short real-time step and
+// compares platform::Clock's time with the chunk's. It never blocks inside the clock, so a
+// test may install and remove a ManualClock while the card lives.
 
 void Card::Core::IoLoop() {
   std::vector<pollfd> fds;
   std::vector<uint64_t> ids;
+  int timeout = -1;
+  {
+    std::lock_guard<std::recursive_mutex> g(m);
+    ioThreadId = std::this_thread::get_id();
+  }
   for (;;) {
     {
       std::lock_guard<std::recursive_mutex> g(m);
       if (stop) return;
       CloseDeadPorts();
+      timeout = waitingForTime ? kTimePollMs : -1;
+      waitingForTime = false;
       fds.assign(1, pollfd{wakeFd, POLLIN, 0});
       ids.assign(1, 0);
       for (auto& [id, p] : ports) {
@@ -433,7 +434,7 @@ void Card::Core::IoLoop() {
         ids.push_back(id);
       }
     }
-    int n = poll(fds.data(), fds.size(), -1);
+    int n = poll(fds.data(), fds.size(), timeout);
     if (n < 0 && errno != EINTR) continue;
     std::lock_guard<std::recursive_mutex> g(m);
     if (stop) return;
@@ -468,27 +469,6 @@ void Card::Core::IoLoop() {
     }
     FlushAll();
     CloseDeadPorts();
-  }
-}
-
-void Card::Core::TimerLoop() {
-  std::unique_lock<std::mutex> lock(timerMutex);
-  while (!timerStop) {
-    if (dues.empty()) {
-      timerCv.wait(lock, [&] { return timerStop || !dues.empty(); });
-      continue;
-    }
-    platform::SteadyTime next = *dues.begin();
-    platform::GetClock().WaitUntil(lock, timerCv, next,
-                                   [&] { return timerStop || dues.empty() || *dues.begin() < next; });
-    if (timerStop) break;
-    platform::SteadyTime now = platform::GetClock().SteadyNow();
-    bool due = false;
-    while (!dues.empty() && *dues.begin() <= now) {
-      dues.erase(dues.begin());
-      due = true;
-    }
-    if (due) Wake();
   }
 }
 

@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <typeindex>
@@ -107,12 +106,10 @@ struct Card::Core {
   bool stop = false;
   std::thread ioThread;
 
-  // The timer thread waits on platform::Clock for the earliest timed chunk.
-  std::mutex timerMutex;
-  std::condition_variable timerCv;
-  std::multiset<platform::SteadyTime> dues;
-  bool timerStop = false;
-  std::thread timerThread;
+  // A chunk waits for its time: the card thread polls the clock (kTimePollMs of real time).
+  bool waitingForTime = false;
+  std::thread::id ioThreadId;
+  static constexpr int kTimePollMs = 2;
 
   Port* FindPort(uint64_t id);
   Port* FindPortByName(std::string_view name);
@@ -137,7 +134,6 @@ struct Card::Core {
   void Release(uint64_t id);
 
   void IoLoop();
-  void TimerLoop();
 };
 
 std::string LowerName(std::string_view s);

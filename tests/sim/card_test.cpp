@@ -172,7 +172,6 @@ TEST_F(CardTest, DelaysRunOnTheManualClockAndUnsolicitedCodesOvertake) {
   card_->InjectFault("+CSQ", sim::Fault::Delay(5000ms));
   ASSERT_EQ(dev->Write("AT+CSQ\r", 7), 7);
   ASSERT_TRUE(card_->WaitReceived("qorww_CTRL0", "AT+CSQ\r"));
-  ASSERT_TRUE(clock->WaitForWaiters(1));  // the card waits for the answer's time
   EXPECT_EQ(Drain(*dev), "");
   card_->SendUnsolicited("+CREG: 1");
   EXPECT_EQ(ReadUntil(*dev, "+CREG: 1\r\n"), "\r\n+CREG: 1\r\n");
