@@ -25,7 +25,7 @@ constexpr const char* kDeliverUcs2 =
 constexpr const char* kSubmitHello = "00" "11" "00" "0A919471103254" "00" "00" "AA" "05" "E8329BFD06";
 // SMS-STATUS-REPORT (no service-centre part): reference 0x2A, recipient +4915223344,
 // delivered (TP-Status 0).
-constexpr const char* kStatusReport = "062A0A91945122334499309251619580993092516195800";
+constexpr const char* kStatusReport = "062A0A9194512233449930925161958099309251619580" "00";
 
 struct Message {
   int status = 0;  // 0 received unread, 1 received read, 2 stored unsent, 3 stored sent

@@ -305,6 +305,15 @@ TEST(ParseResponses, MenuHeaderAndItems) {
   EXPECT_EQ(m.itemCount, 3);
   ASSERT_EQ(m.itemsReceived, 2);
   EXPECT_EQ(m.item[1].id, 2);
+  EXPECT_STREQ(m.title, "Services");
+  EXPECT_STREQ(m.item[1].text, "Games, fun");
+
+  // UCS-2 coding: title and items in hexadecimal.
+  Parsed u = Parse(DAL_RSP_STK_SETUP_MENU, {"\"004D00FC\",1,1"});
+  dalParseMenuItem(u.rec.get(), "7:\"00E9\"");
+  EXPECT_STREQ(u.As<DalMenuRecord>().title, "Mü");
+  EXPECT_STREQ(u.As<DalMenuRecord>().item[0].text, "é");
+  EXPECT_EQ(u.As<DalMenuRecord>().item[0].id, 7);
 
   DalMenuRecord big{};
   dalParseMenuHeader(&big, "\"T\",0,99");

@@ -76,7 +76,7 @@ TEST(ParseSms, ReadDecodesOnlyReceivedMessages) {
 TEST(ParseSms, StatusReportKeepsItsHeaderValue) {
   // First octet 06, reference 0x2A, recipient 10 digits 4915223344 (type 91), two time
   // stamps, TP-Status 0x00.
-  const char* report = "062A0A91945122334499309251619580993092516195800";
+  const char* report = "062A0A9194512233449930925161958099309251619580" "00";
   auto r = NewRsp(DAL_RSP_READ_SMS_STATUS_REPORT);
   Header(r.get(), "1,,25");
   dalParsePduLine(r.get(), DAL_CMD_READ_SMS_STATUS_REPORT, report);
