@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dal/dal.h"
+#include "dal/dal_arg_blocks.h"
 #include "dal/dal_codec.h"
 #include "dal/dal_evt_payloads.h"
 #include "dal/dal_payloads.h"
@@ -274,6 +275,83 @@ TEST_F(UnsolCard, CellBroadcastPages) {
   EXPECT_EQ(DalPayload<DalCellBroadcastPage>(p3.get())->pageLength, 255);
   EXPECT_STREQ(DalPayload<DalCellBroadcastPage>(p3.get())->text, "");
   client_.ExpectOnlyMarkerLeft();
+}
+
+TEST_F(UnsolCard, CodeInTheMiddleOfAListAnswer) {
+  std::string pdu = sim::DeliverPdu("4912345", "Hi");
+  sim::Fault fault = sim::Fault::Lines({"+CMGL: 1,1,,20", pdu, "+CMGL: 2,0,,20", pdu});
+  fault.unsolicited = sim::NewMessageCode("SM", 4);
+  fault.unsolicitedAfter = 2;
+  card_->InjectFault(sim::kAnyLine, fault);
+  DalCmdRecord cmd{};
+  cmd.cmdId = DAL_CMD_LIST_SIM_SMS_MSG;
+  int32_t all = 4;
+  std::memcpy(cmd.args, &all, sizeof all);
+  ASSERT_EQ(dalSendCmd(&cmd), 0);
+
+  bool sawEvent = false, sawList = false, sawComplete = false;
+  while (!sawComplete) {
+    auto r = client_.Next();
+    ASSERT_TRUE(r);
+    if (r->kind == DAL_KIND_EVENT) {
+      EXPECT_EQ(r->id, DAL_EVT_SMS_MSG_RCV);
+      EXPECT_EQ(DalPayload<DalSmsReceivedEvent>(r.get())->simIndex, 4);
+      sawEvent = true;
+    } else if (r->id == DAL_RSP_LIST_SIM_SMS_MSG) {
+      EXPECT_EQ(DalPayload<DalSmsListPayload>(r.get())->count, 2);
+      EXPECT_EQ(DalPayload<DalSmsListPayload>(r.get())->entry[1].simIndex, 2);
+      sawList = true;
+    } else {
+      EXPECT_EQ(r->id, DAL_RSP_CMD_COMPLETE);
+      sawComplete = true;
+    }
+  }
+  EXPECT_TRUE(sawEvent);
+  EXPECT_TRUE(sawList);
+}
+
+TEST_F(UnsolCard, ToolkitMenuAnswerSelectionAndResponse) {
+  DalCmdRecord get{};
+  get.cmdId = DAL_CMD_GET_STK_SETUP_MENU;
+  ASSERT_EQ(dalSendCmd(&get), 0);
+  auto r = client_.Next();
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->id, DAL_RSP_STK_SETUP_MENU);
+  const auto* menu = DalPayload<DalMenuRecord>(r.get());
+  EXPECT_STREQ(menu->title, "SIM Services");
+  EXPECT_EQ(menu->itemsReceived, 3);
+  EXPECT_STREQ(menu->item[1].text, "Weather");
+  auto done = client_.Next();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->id, DAL_RSP_CMD_COMPLETE);
+
+  DalCmdRecord select{};
+  select.cmdId = DAL_CMD_STK_MENU_SELECT;
+  int32_t item = 2;
+  std::memcpy(select.args, &item, sizeof item);
+  ASSERT_EQ(dalSendCmd(&select), 0);
+  auto selected = client_.Next();
+  ASSERT_TRUE(selected);
+  EXPECT_EQ(selected->id, DAL_RSP_CMD_COMPLETE);
+  {
+    auto lock = card_->Lock();
+    EXPECT_EQ(sim::Stk(*card_).selections, std::vector<int>{2});
+  }
+
+  // A terminal response: command 4, result 11, no additional information, item 2.
+  DalCmdRecord rsp{};
+  rsp.cmdId = DAL_CMD_STK_TERMINAL_RSP;
+  auto* block = DalArgs<DalTerminalResponseArgs>(&rsp);
+  block->command = 4;
+  block->result = 11;
+  block->additionalInfo = 99;
+  block->item = 2;
+  ASSERT_EQ(dalSendCmd(&rsp), 0);
+  auto answered = client_.Next();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->id, DAL_RSP_CMD_COMPLETE);
+  auto lock = card_->Lock();
+  EXPECT_EQ(sim::Stk(*card_).responses, std::vector<std::string>{"4,11,,,2"});
 }
 
 }  // namespace
