@@ -1,11 +1,12 @@
 // Fuzz target: split arbitrary text into parts and encode every part as SMS-SUBMIT; the
-// encoder's TPDU length must agree with the formatters' count when the DAL is linked in.
+// encoder's TPDU length must agree with the length the send command announces.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "dal/dal_codec.h"
+#include "dal/dal_formatters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char hex[kDalSmsPduHexSize];
     int tpdu = 0;
     if (dalEncodeSmsSubmit(&b, hex, sizeof(hex), &tpdu) != DAL_OK) abort();
+    if (dalTpduLength(&b) != tpdu) abort();
     DalSmsRecord rec;
     dalDecodeSmsDeliver(hex, &rec);
   }
