@@ -90,6 +90,8 @@ TEST_F(CardTest, SecondOpenIsRefusedUntilTheFirstCloses) {
 }
 
 TEST_F(CardTest, PulledCardFailsTheNextReadAndEveryOpenUntilPlugged) {
+  std::vector<bool> presence;
+  card_->AddPresenceListener([&](bool present) { presence.push_back(present); });
   auto dev = Open();
   ASSERT_TRUE(dev);
   auto data = Open("qorww_LOG0");
@@ -117,6 +119,26 @@ TEST_F(CardTest, PulledCardFailsTheNextReadAndEveryOpenUntilPlugged) {
   ASSERT_TRUE(fresh);
   EXPECT_EQ(Ask(*fresh, "AT"), "\r\nOK\r\n");
   EXPECT_EQ(dev->Read(buf, sizeof buf), -1);  // the old handle stays dead
+  EXPECT_EQ(presence, (std::vector<bool>{false, true}));
+}
+
+TEST_F(CardTest, CardPulledFromInsideACommand) {
+  card_->AddCommand("+GONE", [](sim::Command& cmd) {
+    cmd.Reply("+GONE: 1");
+    cmd.card.Pull();
+    return sim::Result::Ok();
+  });
+  auto dev = Open();
+  ASSERT_TRUE(dev);
+  ASSERT_EQ(dev->Write("AT+GONE;+CSQ\rAT\r", 16), 16);
+  ASSERT_TRUE(dev->WaitReadable(5000));
+  char buf[64];
+  EXPECT_EQ(dev->Read(buf, sizeof buf), -1);
+  EXPECT_FALSE(card_->Present());
+  card_->Plug();
+  auto fresh = Open();
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(Ask(*fresh, "AT"), "\r\nOK\r\n");
 }
 
 TEST_F(CardTest, PullWakesAReaderBlockedOnTheDevice) {
