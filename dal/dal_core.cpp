@@ -1,5 +1,6 @@
 // The DAL core: module state, the allocator, the two queues, open and close, the client's
 // send/take/free functions, suspend and resume, and the internal operations the threads share.
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -84,8 +85,26 @@ Core& C() {
   return *core;
 }
 
+// Takes the queue's mutex, waiting at most timeoutMs (kInfinite: until it is free). The
+// mutex is only ever held for a list operation or a notification, so the wait polls it
+// instead of blocking in a timed wait.
+bool LockQueue(DalQueue& q, int64_t timeoutMs) {
+  if (!q.mutex) return false;
+  platform::Clock& clock = platform::GetClock();
+  const platform::SteadyTime deadline =
+      timeoutMs < 0 ? platform::SteadyTime::max() : clock.SteadyNow() + platform::Milliseconds(timeoutMs);
+  for (int i = 0;; ++i) {
+    if (q.mutex->Lock(0) == platform::WaitResult::Signaled) return true;
+    if (timeoutMs >= 0 && clock.SteadyNow() >= deadline) return false;
+    if (i < 64)
+      std::this_thread::yield();
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+}
+
 bool QueuePut(DalQueue& q, void* element, int64_t timeoutMs) {
-  if (!q.mutex || q.mutex->Lock(timeoutMs) != platform::WaitResult::Signaled) return false;
+  if (!LockQueue(q, timeoutMs)) return false;
   BlockHeader* h = HeaderOf(element);
   h->link = nullptr;
   if (q.tail)
@@ -99,7 +118,7 @@ bool QueuePut(DalQueue& q, void* element, int64_t timeoutMs) {
 }
 
 void* QueueGet(DalQueue& q, int64_t timeoutMs) {
-  if (!q.mutex || q.mutex->Lock(timeoutMs) != platform::WaitResult::Signaled) return nullptr;
+  if (!LockQueue(q, timeoutMs)) return nullptr;
   BlockHeader* h = q.head;
   if (h) {
     q.head = h->link;
@@ -294,7 +313,7 @@ void dalPostRecord(DalRspEvtRecord* record) {
   DalQueue& q = C().rspQueue;
   // The queue's mutex is held across the notification, so the record the procedure is given
   // cannot be taken and freed by the client before the procedure has returned.
-  if (!q.mutex || q.mutex->Lock(platform::kInfinite) != platform::WaitResult::Signaled) {
+  if (!LockQueue(q, platform::kInfinite)) {
     dalFree(record);
     return;
   }
