@@ -38,13 +38,15 @@ struct ReaderState {
   int quotes = 0;
   size_t quoteStart = 0;  // start of the quoted text in text-block mode
 
-  // The command the read side last saw in flight, to tie final results to their command.
+  // The command the read side last saw in flight, and its generation: a count that goes
+  // up with every command the read side sees being written. Lines belong to the command
+  // that was in flight when their bytes were read (readGen); a final read before the
+  // current command was in flight is an older command's and never ends this one.
   bool armed = false;
   int64_t armedWriteMs = 0;
   int32_t armedCmdId = 0;
   bool armedFinalSeen = false;  // its final result has been read
-  bool armedAteStale = false;   // a stale final was dropped while it was in flight
-  int staleFinals = 0;          // late finals of timed-out commands still to be dropped
+  uint64_t readGen = 0;
   std::atomic<uint64_t> commandsSeen{0};
 };
 
@@ -56,9 +58,7 @@ ReaderState& R() {
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 // With the command section held and a command pending: notices a command that is new to
-// the read side. A command that ended without its final result (timed out, suspended) may
-// still be answered late; its final is expected once and dropped, unless that command
-// itself already dropped one (the card then lost an answer: expect nothing more).
+// the read side.
 void ArmLocked() {
   ReaderState& r = R();
   const int64_t w = dalFirstWriteMillis();
@@ -66,15 +66,10 @@ void ArmLocked() {
   // The same command still in flight (or written again after a busy answer). Once its
   // final has been read, a pending command is a new one even at the same time and id.
   if (r.armed && w == r.armedWriteMs && id == r.armedCmdId && !r.armedFinalSeen) return;
-  if (r.armed && !r.armedFinalSeen && !r.armedAteStale)
-    r.staleFinals = 1;
-  else
-    r.staleFinals = 0;
   r.armed = true;
   r.armedWriteMs = w;
   r.armedCmdId = id;
   r.armedFinalSeen = false;
-  r.armedAteStale = false;
   ++r.commandsSeen;
 }
 
@@ -85,28 +80,23 @@ void Arm() {
   }
 }
 
-// With the section held and a command pending: true when this final result belongs to a
-// command that timed out before; it is dropped together with what was parsed for it.
-bool DropStaleFinalLocked() {
-  ReaderState& r = R();
+// With the section held and a command pending: true when the command in flight is the one
+// that was in flight when the line being handled was read.
+bool SameCommandLocked() {
   ArmLocked();
-  if (r.staleFinals <= 0) return false;
-  --r.staleFinals;
-  r.armedAteStale = true;
-  DalRspEvtRecord*& pending = dalPendingResponse();
-  dalFree(pending);
-  pending = nullptr;
-  DebugTrace("dalReadThread: dropping a late final result of a timed-out command\n");
+  return R().commandsSeen == R().readGen;
+}
+
+// With the section held and a command pending: a final result of an older command (it
+// timed out, or ended, while this one was written). It is dropped and ends nothing.
+bool StaleFinalLocked() {
+  if (SameCommandLocked()) return false;
+  DebugTrace("dalReadThread: dropping a final result of a command that has ended\n");
   return true;
 }
 
-// A final result read while no command is pending: the answer of the last command.
-void FinalWithoutCommand() {
-  ReaderState& r = R();
-  if (r.armed) r.armedFinalSeen = true;
-  r.staleFinals = 0;
-  dalDropPendingResponse();
-}
+// A final result read while no command is pending.
+void FinalWithoutCommand() { dalDropPendingResponse(); }
 
 // The command's own final: ends it (section held, command pending).
 void MarkFinalSeenLocked() { R().armedFinalSeen = true; }
@@ -153,7 +143,7 @@ void HandleOk() {
     DebugTrace("dalReadThread: Ignoring OK\n");
     return;
   }
-  if (DropStaleFinalLocked()) {
+  if (StaleFinalLocked()) {
     dalCmdSectionLeave();
     return;
   }
@@ -168,7 +158,7 @@ void HandleError() {
     DebugTrace("dalReadThread: Ignoring ERROR\n");
     return;
   }
-  if (DropStaleFinalLocked()) {
+  if (StaleFinalLocked()) {
     dalCmdSectionLeave();
     return;
   }
@@ -185,7 +175,7 @@ void HandleCmeError(std::string_view line) {
     DebugTrace("dalReadThread: Ignoring CME ERROR\n");
     return;
   }
-  if (DropStaleFinalLocked()) {
+  if (StaleFinalLocked()) {
     dalCmdSectionLeave();
     return;
   }
@@ -193,6 +183,10 @@ void HandleCmeError(std::string_view line) {
   dalSleepMs(kCmeErrorPauseMs);
   if (!dalCmdPendingTest()) {
     FinalWithoutCommand();
+    return;
+  }
+  if (StaleFinalLocked()) {  // the command ended during the pause and another one is in flight
+    dalCmdSectionLeave();
     return;
   }
   const int32_t id = dalCurrentCmdId();
@@ -218,6 +212,10 @@ void HandleCmeError(std::string_view line) {
     dalCmdSectionLeave();
     dalSleepMs(kResendPauseMs);
     if (!dalCmdPendingTest()) return;
+    if (StaleFinalLocked()) {
+      dalCmdSectionLeave();
+      return;
+    }
     dalFlags().resend = true;
     DalRspEvtRecord*& p = dalPendingResponse();
     dalFree(p);
@@ -240,7 +238,7 @@ void HandleCmsError(std::string_view line) {
     DebugTrace("dalReadThread: Ignoring CMS ERROR\n");
     return;
   }
-  if (DropStaleFinalLocked()) {
+  if (StaleFinalLocked()) {
     dalCmdSectionLeave();
     return;
   }
@@ -498,15 +496,7 @@ void Scan() {
 void dalHandleLine(const char* text) {
   if (!text) return;
   const std::string_view line(text);
-  Arm();
-  if (StartsWith(line, "AT+") || StartsWith(line, "AT*")) {
-    // The card is working on a new command: a late final of an older one can no longer come.
-    if (dalCmdPendingTest()) {
-      R().staleFinals = 0;
-      dalCmdSectionLeave();
-    }
-    return;
-  }
+  if (StartsWith(line, "AT+") || StartsWith(line, "AT*")) return;  // a command echo
   if (StartsWith(line, "OK")) return HandleOk();
   if (StartsWith(line, "ERROR")) return HandleError();
   if (StartsWith(line, "+CME ERROR")) return HandleCmeError(line);
@@ -541,7 +531,7 @@ void dalDispatchLine(const char* text) {
     const std::string rest(line.substr(restAt));
     if (dalCmdPendingTest()) {
       const int32_t cmd = dalCurrentCmdId();
-      const int32_t row = ExpectedRow(prefix, cmd);
+      const int32_t row = SameCommandLocked() ? ExpectedRow(prefix, cmd) : -1;
       if (row >= 0) {
         ParseAnswerLocked(row, cmd, rest.c_str());
         dalCmdSectionLeave();
@@ -565,7 +555,7 @@ void dalDispatchLine(const char* text) {
     return;
   }
   if (dalCmdPendingTest()) {
-    BareLineLocked(dalCurrentCmdId(), text);
+    if (SameCommandLocked()) BareLineLocked(dalCurrentCmdId(), text);
     dalCmdSectionLeave();
   }
 }
@@ -588,8 +578,7 @@ void dalReaderReset() {
   ResetScan();
   r.armed = false;
   r.armedFinalSeen = false;
-  r.armedAteStale = false;
-  r.staleFinals = 0;
+  r.readGen = r.commandsSeen;
 }
 
 uint64_t dalReaderCommandsSeen() { return R().commandsSeen.load(); }
@@ -628,6 +617,9 @@ void dalReadThread() {
       continue;
     }
     if (n == 0) continue;
+    // What was read belongs to the command in flight now (or to none).
+    Arm();
+    r.readGen = r.commandsSeen;
     r.fill += static_cast<size_t>(n);
     r.buffer[r.fill] = '\0';
     DebugTrace("dalReadThread: %d bytes:\n%s", static_cast<int>(n),

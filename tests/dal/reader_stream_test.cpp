@@ -318,13 +318,23 @@ TEST_F(ReaderStream, FullBufferWithoutALineEndIsTossed) {
   EXPECT_EQ(rs[0].word(0), 5);
 }
 
-TEST_F(ReaderStream, LateFinalOfATimedOutCommandDoesNotCompleteTheNext) {
-  Start(Cmd(DAL_CMD_NOP), "AT\r\n");  // 10 s time-out, no answer
-  std::vector<Record> rs = StepUntil(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT, 11000);
+TEST_F(ReaderStream, ErrorOfACommandThatTimesOutDuringThePauseDoesNotEndTheNext) {
+  Start(Cmd(DAL_CMD_NOP), "AT\r\n");  // 10 s time-out
+  DalCmdRecord next = Cmd(DAL_CMD_GET_GSM_REG_STATUS);
+  ASSERT_EQ(dalSendCmd(&next), DAL_OK);  // queued behind the NOP
+  clock_->Advance(platform::Milliseconds(9950));
+  // The error comes just before the NOP's time-out; its 100 ms pause outlasts the command.
+  Feed({"\r\n+CME ERROR: 3\r\n"});
+  ASSERT_TRUE(clock_->WaitForWaiters(2));
+  card_.ClearReceived();
+  clock_->Advance(platform::Milliseconds(200));
+  ASSERT_TRUE(card_.WaitReceived(kCtrl, "AT+CREG?\r\n"));
+  // The NOP has exactly one final, the error or its time-out; the next command is not ended.
+  std::vector<Record> rs = TakeRecords(1);
   ASSERT_EQ(rs.size(), 1u) << Describe(rs);
-  Start(Cmd(DAL_CMD_GET_GSM_REG_STATUS), "AT+CREG?\r\n");
-  Feed({"\r\nOK\r\n"});  // the NOP's late answer
-  EXPECT_TRUE(TakeRecords(1, 200).empty());
+  EXPECT_EQ(rs[0].word(0), DAL_CMD_NOP);
+  EXPECT_TRUE(rs[0].id() == DAL_RSP_CMD_TIMEOUT || rs[0].id() == DAL_RSP_CME_ERROR) << Describe(rs);
+  EXPECT_TRUE(TakeRecords(1, 300).empty());
   Feed({"\r\n+CREG: 0,1\r\n\r\nOK\r\n"});
   rs = TakeRecords(2);
   ASSERT_EQ(rs.size(), 2u) << Describe(rs);
@@ -345,20 +355,15 @@ TEST_F(ReaderStream, LateFinalBetweenCommandsIsIgnoredAndTheNextWorks) {
   EXPECT_TRUE(rs[1].Is(DAL_KIND_RESPONSE, DAL_RSP_CMD_COMPLETE));
 }
 
-TEST_F(ReaderStream, LostAnswerCostsOneTimeOutAndNoMore) {
+TEST_F(ReaderStream, NeverAnsweredCommandDoesNotHoldUpTheNext) {
   Start(Cmd(DAL_CMD_NOP), "AT\r\n");
   ASSERT_EQ(StepUntil(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT, 11000).size(), 1u);
-  // The NOP is never answered; the next command's own final is taken for the NOP's.
-  Start(Cmd(DAL_CMD_GET_GSM_REG_STATUS), "AT+CREG?\r\n");
-  Feed({"\r\n+CREG: 0,1\r\n\r\nOK\r\n"});
-  std::vector<Record> rs = StepUntil(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT, 21000);
+  Start(Cmd(DAL_CMD_SET_GSM_REG_NOTIFY), "AT+CREG=");
+  Feed({"\r\nOK\r\n"});
+  std::vector<Record> rs = TakeRecords(1);
   ASSERT_EQ(rs.size(), 1u) << Describe(rs);
-  EXPECT_EQ(rs[0].word(0), DAL_CMD_GET_GSM_REG_STATUS);
-  Start(Cmd(DAL_CMD_GET_GSM_REG_STATUS), "AT+CREG?\r\n");
-  Feed({"\r\n+CREG: 0,1\r\n\r\nOK\r\n"});
-  rs = TakeRecords(2);
-  ASSERT_EQ(rs.size(), 2u) << Describe(rs);
-  EXPECT_TRUE(rs[1].Is(DAL_KIND_RESPONSE, DAL_RSP_CMD_COMPLETE));
+  EXPECT_TRUE(rs[0].Is(DAL_KIND_RESPONSE, DAL_RSP_CMD_COMPLETE));
+  EXPECT_EQ(rs[0].word(0), DAL_CMD_SET_GSM_REG_NOTIFY);
 }
 
 TEST_F(ReaderStream, ReadFailureEjectsTheCardOnce) {
