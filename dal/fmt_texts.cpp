@@ -23,7 +23,9 @@ int CardName(const char* name, bool encode, size_t alphaMax, char* out, size_t o
   if (encode) {
     if (std::strlen(name) + 1 > outSize) return DAL_ERR_TEXT_TOO_LONG;
     std::strcpy(out, name);
-    return dalEncodeAlphaText(out, alphaMax + 1 < outSize ? alphaMax + 1 : outSize);
+    int r = dalEncodeAlphaText(out, outSize);
+    if (r == DAL_OK && std::strlen(out) > alphaMax) r = DAL_ERR_TEXT_TOO_LONG;
+    return r;
   }
   return dalUtf8ToCardText(name, out, outSize);
 }

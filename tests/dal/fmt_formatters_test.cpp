@@ -312,6 +312,16 @@ TEST_F(Formatters, SimAlphaCodingGoesIntoACopyOfTheBlock) {
   }
   EXPECT_STREQ(b->name, "\xE4\xB8\xAD\xE5\x9B\xBD");
 
+  // A name longer in UTF-8 than its coded form: 35 characters of one page take the 0x81
+  // form, 76 digits.
+  std::string name;
+  char buf[4];
+  for (int i = 0; i < 35; ++i) name.append(buf, dalUtf8Put(0x4E00 + i, buf));
+  std::strcpy(b->name, name.c_str());
+  ASSERT_EQ(dalFmtPhbkWrite(rec.args, out, sizeof out), DAL_OK);
+  EXPECT_EQ(std::string(out).substr(0, 25), "3,\"12345\",129,\"81239C8081");
+  EXPECT_EQ(std::strlen(out), 15u + 76u + 1u);
+
   DalOperatorSelectArgs* op = DalArgs<DalOperatorSelectArgs>(&rec);
   std::memset(op, 0, sizeof *op);
   op->encode = 1;
