@@ -7,6 +7,7 @@
 // comments below say; dalClose ends a wait in progress as a failed read.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,8 @@ struct FwContext {
   uint32_t bytesTotal = 0;
   uint32_t bytesDone = 0;
   const FwFlashTypeRow* flashType = nullptr;
+  // Set while the waits on the card must end at once (the DAL's close); null for none.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // The argument area of DAL_CMD_OPEN_PASSTHROUGH. Texts are terminated UTF-8; the path is sized
@@ -73,6 +76,7 @@ inline constexpr int64_t kFwIdentityTimeoutMs = 10000;
 inline constexpr int64_t kFwByteTimeoutMs = 30000;
 
 // Resets the context: handle closed, no files, the procedure stored, identity-read flag 1.
+// The DAL's own context also takes the DAL's exit flag as its stop flag.
 void FwInitContext(FwContext* context, FwProgressProc progress);
 // 0 success, 1 no passthrough device, 4 identity not readable, 8 a file not loadable.
 // *verdict: 0 no flash needed (also when nothing is loaded), 1 flash needed, 2 identity not
@@ -98,5 +102,7 @@ int FwReadByte(FwContext* context, int64_t timeoutMs = kFwByteTimeoutMs);
 int FwReadLine(FwContext* context, std::string* line, int64_t deadlineMs);
 // Writes all of `data`; false when a write fails or reports no progress.
 bool FwWriteAll(FwContext* context, const void* data, size_t size);
+// Sleeps on platform::Clock; for the DAL's own context a close ends the sleep early.
+void FwSleep(FwContext* context, int64_t ms);
 // Loads a whole file: its size, or 0 (and `data` empty) when it is missing, empty or short.
 size_t FwLoadFile(const std::string& path, std::vector<uint8_t>* data);

@@ -152,7 +152,7 @@ int CodeLoop(FwContext* c) {
 
 int Download(FwContext* c) {
   if (!c->passthrough || !c->flashType) return FW_WRITE_FAILED;
-  dalSleepMs(5000);
+  FwSleep(c, 5000);
   c->bytesDone += kFixedStep;
   Report(c);
   DebugTrace("Setting card to download mode");
@@ -160,7 +160,7 @@ int Download(FwContext* c) {
     int rc = ResetToDownloadMode(c);
     if (rc != FW_OK) return rc;
   }
-  dalSleepMs(1000);
+  FwSleep(c, 1000);
   DebugTrace("Downloading the flash programming utility");
   for (size_t at = 0; at < c->utility.size(); at += kChunk) {
     size_t n = c->utility.size() - at < kChunk ? c->utility.size() - at : kChunk;

@@ -33,13 +33,21 @@ int FwReadByte(FwContext* context, int64_t timeoutMs) {
   platform::Clock& clock = platform::GetClock();
   const int64_t deadline = clock.SteadyMillis() + timeoutMs;
   for (;;) {
-    if (dalFlags().writeExit) return -1;  // the DAL is closing
+    if (context->stop && *context->stop) return -1;  // the DAL is closing
     uint8_t byte = 0;
     long n = context->passthrough->Read(&byte, 1);
     if (n == 1) return byte;
     if (n < 0) return -1;
     if (clock.SteadyMillis() >= deadline) return -1;
     context->passthrough->WaitReadable(kPollMs);
+  }
+}
+
+void FwSleep(FwContext* context, int64_t ms) {
+  if (context->stop) {
+    dalSleepMs(ms);  // ends when dalClose begins
+  } else {
+    platform::GetClock().SleepFor(platform::Milliseconds(ms));
   }
 }
 

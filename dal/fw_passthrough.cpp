@@ -48,7 +48,7 @@ int QueryIdentity(FwContext* c) {
   std::string line;
   for (;;) {
     if (FwReadLine(c, &line, deadline) != 0) {
-      if (clock.SteadyMillis() < deadline && !dalFlags().writeExit) return -1;  // the read failed
+      if (clock.SteadyMillis() < deadline && !(c->stop && *c->stop)) return -1;  // the read failed
       DebugTrace("FwOpenPassthrough: no complete answer to the identity query in time");
       return 0;
     }
@@ -73,6 +73,7 @@ void FwInitContext(FwContext* context, FwProgressProc progress) {
   *context = FwContext{};
   context->progress = progress;
   context->identityRead = 1;
+  if (context == &dalFwContext()) context->stop = &dalFlags().writeExit;
 }
 
 int FwOpenPassthrough(FwContext* c, const char* passthroughName, const char* legacyName, int32_t flashType,
@@ -106,7 +107,7 @@ int FwOpenPassthrough(FwContext* c, const char* passthroughName, const char* leg
   c->bytesDone = kFixedStep;
   Report(c);
 
-  dalSleepMs(4000);
+  FwSleep(c, 4000);
   if (QueryIdentity(c) != 0) return 4;
   c->bytesDone += kFixedStep;
   Report(c);
