@@ -137,6 +137,28 @@ TEST_F(UnsolCard, RegistrationAndNewMessageCodes) {
   client_.ExpectOnlyMarkerLeft();
 }
 
+TEST_F(UnsolCard, RegistrationChangesOfTheCard) {
+  {
+    auto lock = card_->Lock();
+    card_->State().network.cregMode = 2;
+    card_->State().network.cgregMode = 1;
+  }
+  card_->SetRegistration(5, 2);
+  SendMarker();
+  auto creg = client_.NextEvent();
+  ASSERT_TRUE(creg);
+  EXPECT_EQ(creg->id, DAL_EVT_GSM_REG_STATUS);
+  EXPECT_EQ(DalPayload<DalRegStatusEvent>(creg.get())->status, 5);
+  EXPECT_STREQ(DalPayload<DalRegStatusEvent>(creg.get())->lac, "1A2B");
+  EXPECT_STREQ(DalPayload<DalRegStatusEvent>(creg.get())->cellId, "00C3");
+  auto cgreg = client_.NextEvent();
+  ASSERT_TRUE(cgreg);
+  EXPECT_EQ(cgreg->id, DAL_EVT_GPRS_REG_STATUS);
+  EXPECT_EQ(DalPayload<DalRegStatusEvent>(cgreg.get())->status, 2);
+  EXPECT_STREQ(DalPayload<DalRegStatusEvent>(cgreg.get())->lac, "");
+  client_.ExpectOnlyMarkerLeft();
+}
+
 TEST_F(UnsolCard, CallAndCardCodes) {
   sim::SendIncomingCall(*card_, "+441234567", true);
   sim::SendCallCode(*card_, "RING");
@@ -282,6 +304,7 @@ TEST_F(UnsolCard, CodeInTheMiddleOfAListAnswer) {
   sim::Fault fault = sim::Fault::Lines({"+CMGL: 1,1,,20", pdu, "+CMGL: 2,0,,20", pdu});
   fault.unsolicited = sim::NewMessageCode("SM", 4);
   fault.unsolicitedAfter = 2;
+  fault.splitSize = 5;  // the answer, code included, in writes of 5 bytes
   card_->InjectFault(sim::kAnyLine, fault);
   DalCmdRecord cmd{};
   cmd.cmdId = DAL_CMD_LIST_SIM_SMS_MSG;
