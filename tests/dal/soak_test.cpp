@@ -1,0 +1,381 @@
+// Soak: many commands of mixed kinds against the simulated card while it misbehaves at
+// random, with one pull and re-plug of the card halfway. Every command must end in exactly
+// one final record of the kind its fault calls for, no record may stay behind, and the DAL
+// must leave no thread behind and work again once re-opened after the re-plug.
+//
+// The DAL's waits run on a ManualClock that e2e::ClockDriver moves on, so an unanswered
+// command costs its time-out on that clock, not in real time. Real time bounds only the
+// client's waits. Under ThreadSanitizer, which runs it several times slower, the command
+// count is halved, so the test stays well within its minute there too.
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dal/dal.h"
+#include "platform/clock.h"
+#include "sim/card.h"
+#include "tests/dal/e2e_client.h"
+#include "tests/dal/pair_card.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define E2E_SANITIZED 1
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define E2E_TSAN 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define E2E_SANITIZED 1
+#endif
+#if __has_feature(thread_sanitizer)
+#define E2E_TSAN 1
+#endif
+#endif
+
+namespace {
+
+using e2e::Got;
+
+#ifdef E2E_TSAN
+constexpr int kCommands = 10000;
+#else
+constexpr int kCommands = 20000;
+#endif
+
+constexpr const char* kCtrl = "qorww_CTRL0";
+
+// The commands of the mix and the data record each one answers with (-1: none).
+struct Kind {
+  int32_t cmd;
+  int32_t dataRsp;
+  bool plainAnswer;  // answered by a bare line (a garbage line would count as its answer)
+};
+const Kind kKinds[] = {
+    {DAL_CMD_NOP, -1, false},
+    {DAL_CMD_SET_OP_STATE, -1, false},
+    {DAL_CMD_GET_OP_STATE, DAL_RSP_OP_STATE, false},
+    {DAL_CMD_GET_SIGNAL_STRENGTH, DAL_RSP_SIGNAL_STRENGTH, false},
+    {DAL_CMD_GET_GSM_REG_STATUS, DAL_RSP_GSM_REG_STATUS, false},
+    {DAL_CMD_GET_PIN_STATUS, DAL_RSP_PIN_STATUS, false},
+    {DAL_CMD_GET_CUR_REG_NET_OP, DAL_RSP_CUR_REG_NET_OP, false},
+    {DAL_CMD_GET_STATUS_MACRO, DAL_RSP_STATUS_MACRO, false},
+    {DAL_CMD_GET_DEV_MANU_ID, DAL_RSP_DEV_MANU_ID, true},
+    {DAL_CMD_GET_DEV_SER_NUM, DAL_RSP_DEV_SER_NUM, true},
+};
+
+enum class Trouble { kNone, kNoAnswer, kError, kBusyCard, kBusySim, kGarbage, kSplit, kUnsolicited };
+
+// Unsolicited codes sent in the middle of an answer, none of them an answer to a command of
+// the mix, with the event each one gives.
+struct Urc {
+  const char* code;
+  int32_t evt;
+};
+const Urc kUrcs[] = {
+    {"+CMTI: \"SM\",3", DAL_EVT_SMS_MSG_RCV},
+    {"RING", DAL_EVT_CALL_INCOMING},
+    {"*MRDY: 1", DAL_EVT_CARD_RESET_INITIATED},
+};
+
+const char* const kGarbage[] = {
+    "\x01\x02\x7f",
+    "#@!~ line noise\r\n",
+    "+QQQ: not a code\r\n",
+    "\xff\xfe\xfd\r\n",
+    "NOTOK\r\n",
+};
+
+struct Planned {
+  Kind kind;
+  Trouble trouble = Trouble::kNone;
+  int32_t evt = -1;  // the event the trouble adds
+};
+
+DalCmdRecord Build(const Kind& k) {
+  if (k.cmd == DAL_CMD_SET_OP_STATE) return e2e::IntCommand(k.cmd, 1);
+  return e2e::Command(k.cmd);
+}
+
+// Checks the records of one command (up to and including its final) against its plan.
+void CheckOne(const Planned& p, const std::vector<Got>& recs, int index) {
+  SCOPED_TRACE(::testing::Message() << "command #" << index << " id " << p.kind.cmd << " trouble "
+                                    << static_cast<int>(p.trouble));
+  ASSERT_FALSE(recs.empty());
+  const Got& final = recs.back();
+  ASSERT_TRUE(e2e::IsFinal(final)) << final;
+  EXPECT_EQ(final.w0, p.kind.cmd) << final;
+  int32_t wantFinal = DAL_RSP_CMD_COMPLETE;
+  bool wantData = p.kind.dataRsp >= 0;
+  switch (p.trouble) {
+    case Trouble::kNoAnswer:
+      wantFinal = DAL_RSP_CMD_TIMEOUT;
+      wantData = false;
+      break;
+    case Trouble::kError:
+      wantFinal = DAL_RSP_AT_PARSER_ERROR;
+      wantData = false;
+      break;
+    case Trouble::kBusySim:
+      wantFinal = DAL_RSP_CME_ERROR;
+      wantData = false;
+      EXPECT_EQ(final.w1, 14) << final;
+      break;
+    default:
+      break;  // a busy card (513) is answered again; the rest are still answered normally
+  }
+  EXPECT_EQ(final.id, wantFinal) << final;
+  int data = 0, events = 0;
+  for (size_t i = 0; i + 1 < recs.size(); ++i) {
+    const Got& g = recs[i];
+    if (g.kind == DAL_KIND_EVENT) {
+      ++events;
+      EXPECT_EQ(g.id, p.evt) << g;
+    } else {
+      ++data;
+      EXPECT_EQ(g.id, p.kind.dataRsp) << g;
+    }
+  }
+  EXPECT_EQ(data, wantData ? 1 : 0);
+  EXPECT_EQ(events, p.evt >= 0 ? 1 : 0);
+}
+
+// Splits the records of a batch at its finals: one group per command.
+std::vector<std::vector<Got>> Groups(const std::vector<Got>& recs) {
+  std::vector<std::vector<Got>> out(1);
+  for (const Got& g : recs) {
+    out.back().push_back(g);
+    if (e2e::IsFinal(g)) out.emplace_back();
+  }
+  if (out.back().empty()) out.pop_back();
+  return out;
+}
+
+// Bytes in use on the heap: blocks of the main arena, and blocks mapped on their own. With a
+// fixed mapping threshold below the size of a record, every record is mapped on its own,
+// so the mapped bytes count the records alive exactly; the arena's count also holds the
+// allocator's per-thread caches (some 100 KB that come and go).
+struct HeapUse {
+  size_t arena;
+  size_t mapped;
+};
+HeapUse HeapInUse() {
+  struct mallinfo2 mi = mallinfo2();
+  return {mi.uordblks, mi.hblkhd};
+}
+
+class DalSoak : public ::testing::Test {
+ protected:
+  void SetUp() override { dal_test::UseTestDeviceMap(); }
+  void TearDown() override {
+    dalClose();  // after a failure: stop the DAL before the card and the clock go
+    std::vector<Got> rest;
+    e2e::TakeQueued(&rest);
+  }
+
+  // Sends one batch (the trouble hits its first command), takes its records and checks them.
+  void RunBatch(std::vector<Planned>& batch) {
+    const Planned& first = batch.front();
+    sim::Fault f;
+    bool faulted = true;
+    switch (first.trouble) {
+      case Trouble::kNone:
+        faulted = false;
+        break;
+      case Trouble::kNoAnswer:
+        f = sim::Fault::NoAnswer();
+        break;
+      case Trouble::kError:
+        f = sim::Fault::Error();
+        break;
+      case Trouble::kBusyCard:
+        f = sim::Fault::Cme(513);
+        break;
+      case Trouble::kBusySim:
+        f = sim::Fault::Cme(14);
+        break;
+      case Trouble::kGarbage:
+        f = sim::Fault::Garbage(kGarbage[rng_() % std::size(kGarbage)]);
+        break;
+      case Trouble::kSplit:
+        f = sim::Fault::Split(1 + rng_() % 7);
+        break;
+      case Trouble::kUnsolicited: {
+        const Urc& u = kUrcs[rng_() % std::size(kUrcs)];
+        f = sim::Fault::Unsolicited(u.code, static_cast<int>(rng_() % 3));
+        batch.front().evt = u.evt;
+        break;
+      }
+    }
+    if (faulted) card_->InjectFault(sim::kAnyLine, f.Times(1));
+    driver_.AllowTimeouts(first.trouble == Trouble::kNoAnswer);
+    for (const Planned& p : batch) {
+      DalCmdRecord r = Build(p.kind);
+      ASSERT_EQ(dalSendCmd(&r), DAL_OK);
+    }
+    std::vector<Got> recs = e2e::TakeFinals(static_cast<int>(batch.size()), 10000);
+    driver_.AllowTimeouts(false);
+    std::vector<std::vector<Got>> groups = Groups(recs);
+    ASSERT_EQ(groups.size(), batch.size()) << "command #" << done_ << ": a command got no final record";
+    for (size_t i = 0; i < batch.size(); ++i) {
+      CheckOne(batch[i], groups[i], done_ + static_cast<int>(i));
+      if (::testing::Test::HasFailure()) return;
+    }
+    done_ += static_cast<int>(batch.size());
+    if (first.trouble == Trouble::kNoAnswer) ++timeouts_;
+  }
+
+  // Plans and runs batches until `until` commands have been run.
+  void RunUntil(int until) {
+    while (done_ < until && !::testing::Test::HasFailure()) {
+      std::vector<Planned> batch;
+      Trouble t = Trouble::kNone;
+      int roll = static_cast<int>(rng_() % 1000);
+      if (roll < 4)
+        t = Trouble::kNoAnswer;
+      else if (roll < 60)
+        t = Trouble::kError;
+      else if (roll < 120)
+        t = Trouble::kBusyCard;
+      else if (roll < 180)
+        t = Trouble::kBusySim;
+      else if (roll < 260)
+        t = Trouble::kGarbage;
+      else if (roll < 340)
+        t = Trouble::kSplit;
+      else if (roll < 420)
+        t = Trouble::kUnsolicited;
+      // An unanswered command goes alone, so no other command's time-out is run out with it.
+      int size = t == Trouble::kNoAnswer ? 1 : 1 + static_cast<int>(rng_() % 6);
+      size = std::min(size, until - done_);
+      for (int i = 0; i < size; ++i) {
+        Planned p{kKinds[rng_() % std::size(kKinds)]};
+        if (i == 0) {
+          p.trouble = t;
+          while (t == Trouble::kGarbage && p.kind.plainAnswer) p.kind = kKinds[rng_() % std::size(kKinds)];
+        }
+        batch.push_back(p);
+      }
+      RunBatch(batch);
+      if (++batches_ % 200 == 0) {  // the card's logs of what it was sent
+        card_->ClearReceived();
+        card_->ClearIoctlLog();
+      }
+    }
+  }
+
+  // The command in flight when the card is pulled ends as a time-out, the card's removal is
+  // reported once, and every later command is answered unwritten; then the DAL is closed,
+  // cannot be opened while the card is out, and opens again once it is back.
+  void PullAndReplug(int threadsClosed) {
+    card_->ClearReceived();
+    card_->InjectFault(sim::kAnyLine, sim::Fault::NoAnswer().Times(1));
+    DalCmdRecord nop = e2e::Command(DAL_CMD_NOP);
+    ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
+    ASSERT_TRUE(card_->WaitReceived(kCtrl, "AT\r\n"));
+    card_->Pull();
+    // The read thread reports the removal and the write thread the time-out, in either order.
+    std::vector<Got> recs = e2e::TakeFinals(1);
+    auto ejected = [&] {
+      return std::count_if(recs.begin(), recs.end(),
+                           [](const Got& g) { return g.kind == DAL_KIND_EVENT && g.id == DAL_EVT_CARD_EJECT; });
+    };
+    for (int i = 0; i < 500 && ejected() == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      e2e::TakeQueued(&recs);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    e2e::TakeQueued(&recs);
+    int ejects = 0, timeouts = 0;
+    for (const Got& g : recs) {
+      if (g.kind == DAL_KIND_EVENT && g.id == DAL_EVT_CARD_EJECT)
+        ++ejects;
+      else if (g.kind == DAL_KIND_RESPONSE && g.id == DAL_RSP_CMD_TIMEOUT && g.w0 == DAL_CMD_NOP)
+        ++timeouts;
+      else
+        ADD_FAILURE() << "unexpected record after the pull: " << g;
+    }
+    EXPECT_EQ(ejects, 1);
+    EXPECT_EQ(timeouts, 1);
+
+    DalCmdRecord csq = e2e::Command(DAL_CMD_GET_SIGNAL_STRENGTH);
+    ASSERT_EQ(dalSendCmd(&csq), DAL_OK);
+    recs = e2e::TakeFinals(1);
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].id, DAL_RSP_CMD_TIMEOUT);
+    EXPECT_EQ(recs[0].w0, DAL_CMD_GET_SIGNAL_STRENGTH);
+    EXPECT_EQ(card_->Received(kCtrl), "AT\r\n");  // nothing was written after the pull
+
+    ASSERT_EQ(dalClose(), DAL_OK);
+    EXPECT_EQ(e2e::ThreadCount(), threadsClosed);
+    EXPECT_EQ(dalOpen(e2e::Notify, kCtrl), DAL_ERR_OPEN_FAILED);  // the card is out
+    EXPECT_EQ(e2e::ThreadCount(), threadsClosed);
+    card_->Plug();
+    ASSERT_EQ(dalOpen(e2e::Notify, kCtrl), DAL_OK);
+  }
+
+  platform::ScopedManualClock clock_;
+  e2e::ClockDriver driver_{clock_.get()};
+  sim::ScopedCard card_;
+  std::mt19937 rng_{20261218};
+  int done_ = 0;
+  int batches_ = 0;
+  int timeouts_ = 0;
+};
+
+TEST_F(DalSoak, MixedCommandsWithRandomFaultsAndOneReplug) {
+#ifndef E2E_SANITIZED
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kDalPayloadSize / 2));
+#endif
+  const HeapUse heapBefore = HeapInUse();
+  const int threadsClosed = e2e::ThreadCount();
+  e2e::Counters& count = e2e::Count();
+  const uint64_t postedBefore = count.posted, takenBefore = count.taken, freedBefore = count.freed;
+  auto start = std::chrono::steady_clock::now();
+
+  ASSERT_EQ(dalOpen(e2e::Notify, kCtrl), DAL_OK);
+  EXPECT_EQ(e2e::ThreadCount(), threadsClosed + 2);  // the write thread and the read thread
+  RunUntil(kCommands / 2);
+  ASSERT_FALSE(HasFailure());
+  PullAndReplug(threadsClosed);
+  ASSERT_FALSE(HasFailure());
+  RunUntil(kCommands);
+  ASSERT_FALSE(HasFailure());
+
+  std::vector<Got> rest;
+  e2e::TakeQueued(&rest);
+  EXPECT_TRUE(rest.empty()) << rest.size() << " records came after the last final, first " << rest[0];
+  ASSERT_EQ(dalClose(), DAL_OK);
+  EXPECT_EQ(e2e::ThreadCount(), threadsClosed);
+
+  // Every record the DAL queued was taken and freed; none was left for the close to free.
+  EXPECT_EQ(count.posted - postedBefore, count.taken - takenBefore);
+  EXPECT_EQ(count.taken - takenBefore, count.freed - freedBefore);
+  EXPECT_EQ(done_, kCommands);
+  EXPECT_GT(timeouts_, 0);
+  EXPECT_GE(driver_.TimeoutsRunOut(), static_cast<uint64_t>(timeouts_));
+#ifndef E2E_SANITIZED
+  // No record is alive any more, and the heap is back where it started.
+  card_->ClearReceived();
+  card_->ClearIoctlLog();
+  const HeapUse heapAfter = HeapInUse();
+  EXPECT_LT(heapAfter.mapped, heapBefore.mapped + kDalPayloadSize)
+      << "mapped blocks grew by " << (heapAfter.mapped - heapBefore.mapped);
+  EXPECT_LT(heapAfter.arena, heapBefore.arena + 1024 * 1024)
+      << "the heap grew by " << (heapAfter.arena - heapBefore.arena);
+#else
+  (void)heapBefore;  // the sanitizer's leak check covers it
+#endif
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("soak: %d commands in %d batches, %d unanswered, %.1f s\n", done_, batches_, timeouts_, secs);
+}
+
+}  // namespace
