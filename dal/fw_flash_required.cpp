@@ -5,6 +5,7 @@
 
 #include "common/debug_trace.h"
 #include "dal/dal_fw.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -37,11 +38,12 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 int FwFlashRequired(const char* serialNumber, const char* swRevision, const char* model, const char* imagePath,
                     int32_t flashType) {
   auto s = [](const char* t) { return t ? t : ""; };
-  DebugTrace("FwFlashRequired: cgsn=%s, cgmr=%s, cgmm=%s, imageFile=%s, flashType=%d", s(serialNumber),
-             s(swRevision), s(model), s(imagePath), flashType);
+  DebugTrace("FwFlashRequired: cgsn=%s, cgmr=%s, cgmm=%s, imageFile=%s, flashType=%d",
+             platform::TraceEscape(s(serialNumber)).c_str(), platform::TraceEscape(s(swRevision)).c_str(),
+             platform::TraceEscape(s(model)).c_str(), platform::TraceEscape(s(imagePath)).c_str(), flashType);
   if (!imagePath || !*imagePath) return 0;
   std::string revision(LastWord(s(swRevision)));
   std::string image(BaseName(imagePath));
-  DebugTrace("Comparing %s with %s", revision.c_str(), image.c_str());
+  DebugTrace("Comparing %s with %s", platform::TraceEscape(revision).c_str(), platform::TraceEscape(image).c_str());
   return EqualNoCase(revision, image) ? 0 : 1;
 }
