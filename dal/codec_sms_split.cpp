@@ -16,8 +16,10 @@ constexpr size_t kUcs2SinglePart = 70;
 constexpr size_t kUcs2Part = 67;
 
 struct Char {
-  size_t offset;  // byte offset in the UTF-8 text
-  uint8_t units;  // septets or UTF-16 units it takes
+  size_t offset;    // byte offset in the UTF-8 text
+  uint8_t septets;  // GSM septets it takes (0: no GSM code)
+  uint8_t utf16;    // UTF-16 units it takes
+  uint8_t units;    // what the chosen coding counts
 };
 
 // Cuts `chars` into parts of at most `partUnits` units (one part when the whole fits in
@@ -61,26 +63,23 @@ int dalSplitSmsText(const char* utf8, DalSmsParts* parts) {
     int32_t cp = dalUtf8Next(&p, end);
     if (cp < 0) return DAL_ERR_CONVERSION;
     uint8_t code[2];
-    int k = gsm ? dalGsmEncodeChar(cp, code) : 0;
+    uint8_t k = static_cast<uint8_t>(dalGsmEncodeChar(cp, code));
     if (k == 0) gsm = false;
-    septets += static_cast<size_t>(k);
     uint8_t u = cp >= 0x10000 ? 2 : 1;
+    septets += k;
     units += u;
-    chars.push_back({offset, static_cast<uint8_t>(k)});
-    if (!gsm) chars.back().units = u;
+    chars.push_back({offset, k, u, 0});
     if (chars.size() > kDalSmsMaxParts * kGsmPart) return DAL_ERR_TEXT_TOO_LONG;
   }
   int r;
   if (gsm) {
     if (septets > kDalSmsMaxParts * kGsmPart) return DAL_ERR_TEXT_TOO_LONG;
+    for (Char& c : chars) c.units = c.septets;
     parts->coding = kDalSmsCodingGsm;
     r = Cut(utf8, len, chars, septets, kGsmSinglePart, kGsmPart, parts);
   } else {
     if (units > kDalSmsMaxParts * kUcs2Part) return DAL_ERR_TEXT_TOO_LONG;
-    for (Char& c : chars) {  // the GSM pass may have stopped counting units early
-      const char* q = utf8 + c.offset;
-      c.units = dalUtf8Next(&q, end) >= 0x10000 ? 2 : 1;
-    }
+    for (Char& c : chars) c.units = c.utf16;
     parts->coding = kDalSmsCodingUcs2;
     r = Cut(utf8, len, chars, units, kUcs2SinglePart, kUcs2Part, parts);
   }
