@@ -186,6 +186,42 @@ TEST_F(UnsolCard, CallAndCardCodes) {
                                        DAL_EVT_CALL_BUSY}));
 }
 
+TEST_F(UnsolCard, OneLineToolkitAndCallCodes) {
+  sim::SendStk(*card_, sim::StkPlayToneCode("Beep", 8, 3, 200));
+  sim::SendStk(*card_, sim::StkSendSmsCode("", 0, 1));
+  sim::SendStk(*card_, sim::StkSetupCallCode(1, "Call", 0, "+4930123", 2));
+  sim::SendStk(*card_, sim::StkSendStringCode(false, "SS", 0, "*21#"));
+  sim::SendStk(*card_, sim::StkSendStringCode(true, "USSD", 8, "*100#"));
+  sim::SendStk(*card_, sim::StkRefreshCode());
+  sim::SendStk(*card_, sim::StkMenuResetCode());
+  sim::SendCallWaiting(*card_, "+4930123");
+  sim::SendCallMonitor(*card_, 1, 2, 1);
+  sim::SendCellBroadcastStored(*card_, 3);
+  SendMarker();
+  std::vector<int32_t> ids;
+  for (;;) {
+    auto e = client_.NextEvent();
+    ASSERT_TRUE(e);
+    ids.push_back(e->id);
+    if (e->id == DAL_EVT_STK_PLAY_TONE) {
+      EXPECT_STREQ(DalPayload<DalStkPlayTone>(e.get())->text, "Beep");
+      EXPECT_EQ(DalPayload<DalStkPlayTone>(e.get())->duration, 200);
+    } else if (e->id == DAL_EVT_STK_SEND_SMS) {
+      EXPECT_STREQ(DalPayload<DalStkSendSms>(e.get())->text, "");
+    } else if (e->id == DAL_EVT_STK_SETUP_CALL) {
+      EXPECT_STREQ(DalPayload<DalStkSetupCall>(e.get())->number, "+4930123");
+    } else if (e->id == DAL_EVT_STK_SEND_USSD) {
+      EXPECT_STREQ(DalPayload<DalStkSendString>(e.get())->text, "USSD");
+      EXPECT_STREQ(DalPayload<DalStkSendString>(e.get())->data, "*100#");
+    }
+    if (e->id == DAL_EVT_CALL_BUSY) break;
+  }
+  EXPECT_EQ(ids, (std::vector<int32_t>{DAL_EVT_STK_PLAY_TONE, DAL_EVT_STK_SEND_SMS, DAL_EVT_STK_SETUP_CALL,
+                                       DAL_EVT_STK_SEND_SUP_SRV, DAL_EVT_STK_SEND_USSD, DAL_EVT_STK_REFRESH,
+                                       DAL_EVT_STK_MENU_RESET, DAL_EVT_CALL_WAITING, DAL_EVT_CALL_MONITOR,
+                                       DAL_EVT_BCAST_MSG_RCV, DAL_EVT_CALL_BUSY}));
+}
+
 TEST_F(UnsolCard, GetInputWithTwoLinesIsOneEvent) {
   SendSplit(sim::StkGetInputCode(1, 0, 1, 4, 8, "PIN please", "0000"), 4);
   SendMarker();
