@@ -109,10 +109,13 @@ TEST_F(ReaderOnCard, PulledCardEjectsAndTimesOutTheCommand) {
   ASSERT_EQ(dalSendCmd(&cmd), DAL_OK);
   ASSERT_TRUE(card_->WaitReceived(kCtrl, "AT+CREG?"));
   card_->Pull();
-  std::vector<Record> rs = TakeUntil(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT);
+  // The removal and the time-out, in either order.
+  std::vector<Record> rs = TakeRecords(2);
   ASSERT_EQ(rs.size(), 2u) << Describe(rs);
-  EXPECT_TRUE(rs[0].Is(DAL_KIND_EVENT, DAL_EVT_CARD_EJECT));
-  EXPECT_EQ(rs[1].word(0), DAL_CMD_GET_GSM_REG_STATUS);
+  const bool ejectFirst = rs[0].Is(DAL_KIND_EVENT, DAL_EVT_CARD_EJECT);
+  EXPECT_TRUE((ejectFirst ? rs[0] : rs[1]).Is(DAL_KIND_EVENT, DAL_EVT_CARD_EJECT)) << Describe(rs);
+  EXPECT_TRUE((ejectFirst ? rs[1] : rs[0]).Is(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT)) << Describe(rs);
+  EXPECT_EQ((ejectFirst ? rs[1] : rs[0]).word(0), DAL_CMD_GET_GSM_REG_STATUS);
   EXPECT_TRUE(TakeRecords(1, 200).empty());
 }
 

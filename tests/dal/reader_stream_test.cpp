@@ -369,10 +369,15 @@ TEST_F(ReaderStream, NeverAnsweredCommandDoesNotHoldUpTheNext) {
 TEST_F(ReaderStream, ReadFailureEjectsTheCardOnce) {
   Start(Cmd(DAL_CMD_NOP), "AT\r\n");
   card_.Hangup(kCtrl);
-  std::vector<Record> rs = TakeUntil(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT);
+  // The read side reports the removal and the write side the time-out, in either order.
+  std::vector<Record> rs = TakeRecords(2);
   ASSERT_EQ(rs.size(), 2u) << Describe(rs);
-  EXPECT_TRUE(rs[0].Is(DAL_KIND_EVENT, DAL_EVT_CARD_EJECT));
-  EXPECT_EQ(rs[1].word(0), DAL_CMD_NOP);
+  const bool ejectFirst = rs[0].Is(DAL_KIND_EVENT, DAL_EVT_CARD_EJECT);
+  const Record& eject = ejectFirst ? rs[0] : rs[1];
+  const Record& timeout = ejectFirst ? rs[1] : rs[0];
+  EXPECT_TRUE(eject.Is(DAL_KIND_EVENT, DAL_EVT_CARD_EJECT)) << Describe(rs);
+  EXPECT_TRUE(timeout.Is(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT)) << Describe(rs);
+  EXPECT_EQ(timeout.word(0), DAL_CMD_NOP);
   DalCmdRecord again = Cmd(DAL_CMD_GET_GSM_REG_STATUS);
   ASSERT_EQ(dalSendCmd(&again), DAL_OK);
   rs = TakeUntil(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT);
