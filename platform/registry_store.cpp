@@ -69,6 +69,44 @@ bool MakeFolders(const fs::path& dir, const HiveFileSpec& spec) {
   return true;
 }
 
+LONG ErrorFromErrno(int err) {
+  return (err == EACCES || err == EROFS || err == EPERM) ? ERROR_ACCESS_DENIED : ERROR_REGISTRY_IO_FAILED;
+}
+
+// Lays the tables into the new, empty hive file `file` and leaves it in WAL mode.
+LONG SetUpNewFile(const std::string& file) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  int closed = sqlite3_close(db);
+  return ErrorFromSqlite(rc != SQLITE_OK ? rc : closed);
+}
+
+// Makes the hive file in one step: a copy set up under a temporary name in the same folder
+// is linked into place, so that no process ever opens a hive without its tables (two
+// processes setting up one empty file at once would refuse each other's switch to WAL).
+// Losing the link to another process that made the file first is no error.
+LONG CreateHiveFile(const HiveFileSpec& spec) {
+  std::string temp = spec.file.string() + ".new-XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return ErrorFromErrno(errno);
+  LONG rc = ERROR_SUCCESS;
+  if (::fchmod(fd, spec.mode) != 0) rc = ErrorFromErrno(errno);  // whatever the umask
+  if (rc == ERROR_SUCCESS && spec.owner != static_cast<uid_t>(-1) && ::fchown(fd, spec.owner, spec.group) != 0) {
+    rc = ERROR_ACCESS_DENIED;
+  }
+  ::close(fd);
+  if (rc == ERROR_SUCCESS) rc = SetUpNewFile(temp);
+  if (rc == ERROR_SUCCESS && ::link(temp.c_str(), spec.file.c_str()) != 0 && errno != EEXIST) {
+    rc = ErrorFromErrno(errno);
+  }
+  ::unlink(temp.c_str());
+  return rc;
+}
+
 }  // namespace
 
 LONG ErrorFromSqlite(int rc) {
@@ -110,20 +148,8 @@ LONG Hive::Open(const HiveFileSpec& spec, bool create, std::shared_ptr<Hive>* ou
     if (errno != ENOENT) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_REGISTRY_IO_FAILED;
     if (!create) return ERROR_FILE_NOT_FOUND;
     if (!MakeFolders(spec.file.parent_path(), spec)) return ERROR_ACCESS_DENIED;
-    int fd = ::open(spec.file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, spec.mode);
-    if (fd < 0 && errno != EEXIST) {
-      return (errno == EACCES || errno == EROFS || errno == EPERM) ? ERROR_ACCESS_DENIED
-                                                                    : ERROR_REGISTRY_IO_FAILED;
-    }
-    if (fd >= 0) {
-      ::fchmod(fd, spec.mode);  // whatever the umask
-      if (spec.owner != static_cast<uid_t>(-1) && ::fchown(fd, spec.owner, spec.group) != 0) {
-        ::close(fd);
-        ::unlink(spec.file.c_str());
-        return ERROR_ACCESS_DENIED;
-      }
-      ::close(fd);
-    }
+    LONG rc = CreateHiveFile(spec);
+    if (rc != ERROR_SUCCESS) return rc;
   } else if (!S_ISREG(st.st_mode)) {
     return ERROR_ACCESS_DENIED;  // a link or anything but a plain file is not a hive
   }

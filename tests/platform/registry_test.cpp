@@ -83,6 +83,22 @@ int RunReadOnly() {
   return kRoleDone;
 }
 
+// Role "creator <gate file>": reports "ready", waits (spinning) until the gate file exists,
+// then creates HKLM\Software\Race at once with the others. Exit code kRoleDone when that
+// and a write into it succeed.
+int RunCreator(const std::string& gate) {
+  if (::write(1, "ready\n", 6) != 6) return 2;
+  while (::access(gate.c_str(), F_OK) != 0) {
+  }
+  HKEY key = nullptr;
+  if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Race", KEY_ALL_ACCESS, &key, nullptr) != ERROR_SUCCESS) {
+    return 3;
+  }
+  LONG rc = RegSetDword(key, std::to_string(::getpid()).c_str(), 1);
+  RegCloseKey(key);
+  return rc == ERROR_SUCCESS ? kRoleDone : 4;
+}
+
 int RunChildRole() {
   const char* role = std::getenv(kRoleVar);
   if (!role) return 0;
@@ -91,6 +107,8 @@ int RunChildRole() {
   if (r.rfind("writer ", 0) == 0) {
     size_t sp = r.find(' ', 7);
     code = RunWriter(r.substr(7, sp - 7), std::atol(r.c_str() + sp + 1));
+  } else if (r.rfind("creator ", 0) == 0) {
+    code = RunCreator(r.substr(8));
   } else if (r == "readonly") {
     code = RunReadOnly();
   }
@@ -547,6 +565,34 @@ TEST_F(RegistryTest, TwoProcessesWriteOneHiveAtOnce) {
     }
   }
   RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, ProcessesMakingANewHiveAtOnceAllSucceed) {
+  constexpr int kRounds = 10, kProcesses = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    regtest::TempRegistryHome home;  // a fresh root without a hive each round
+    fs::path gate = home.Dir() / "go";
+    std::vector<Child> children;
+    for (int i = 0; i < kProcesses; ++i) children.push_back(Spawn("creator " + gate.string()));
+    for (Child& c : children) {
+      char buf[6];
+      ASSERT_EQ(::read(c.out, buf, sizeof buf), 6) << "a creator did not start";
+    }
+    std::ofstream(gate).put('\n');
+    for (Child& c : children) {
+      EXPECT_EQ(Wait(c.pid), kRoleDone) << "round " << round;
+      ::close(c.out);
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Race", KEY_READ, &key), ERROR_SUCCESS);
+    DWORD values = 0;
+    EXPECT_EQ(RegQueryInfoKey(key, nullptr, nullptr, &values, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(values, static_cast<DWORD>(kProcesses));
+    RegCloseKey(key);
+    for (const auto& entry : fs::directory_iterator(home.Root() / "registry")) {
+      EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+    }
+  }
 }
 
 TEST_F(RegistryTest, KilledWriterLeavesEveryCommittedValue) {
