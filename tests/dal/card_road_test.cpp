@@ -2,6 +2,7 @@
 // descriptors, on the manual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -124,9 +125,10 @@ TEST_F(DalOnCard, PulledCardEndsTheCommandAndEveryLaterOne) {
   ASSERT_EQ(dalSendCmd(&list), DAL_OK);
   ASSERT_TRUE(card_->WaitReceived(kCtrl, "AT+COPN\r"));
   card_->Pull();
-  std::vector<Rec> got = UntilFinal();
-  EXPECT_NE(std::find(got.begin(), got.end(), Evt(DAL_EVT_CARD_EJECT)), got.end());
-  EXPECT_EQ(got.back(), Rsp(DAL_RSP_CMD_TIMEOUT, DAL_CMD_GET_OPERATOR_LIST));
+  // The eject event and the command's time-out, in either order.
+  std::vector<Rec> got = Take(2);
+  std::sort(got.begin(), got.end(), [](const Rec& a, const Rec& b) { return a.kind < b.kind; });
+  EXPECT_EQ(got, (std::vector<Rec>{Rsp(DAL_RSP_CMD_TIMEOUT, DAL_CMD_GET_OPERATOR_LIST), Evt(DAL_EVT_CARD_EJECT)}));
   DalCmdRecord nop = Cmd(DAL_CMD_NOP);
   ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
   EXPECT_EQ(Final(), Rsp(DAL_RSP_CMD_TIMEOUT, DAL_CMD_NOP));
