@@ -116,7 +116,8 @@ void Setup() {
   if (dalOpen(Notify, "qorww_CTRL0") != DAL_OK) std::abort();
 }
 
-// Real-time bounded wait until the read side has taken every byte written.
+// Real-time bounded wait until the read side has taken every byte written, running the
+// clock on meanwhile.
 void WaitDrained() {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (;;) {
@@ -124,6 +125,8 @@ void WaitDrained() {
     if (ioctl(g_peer, SIOCOUTQ, &pending) != 0 || pending == 0) return;
     if (std::chrono::steady_clock::now() > end) std::abort();  // the read side stopped reading
     std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // The read side may be in one of its pauses (after an error, before a resend).
+    g_clock->Advance(platform::Milliseconds(10));
   }
 }
 
