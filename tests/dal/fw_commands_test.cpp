@@ -25,7 +25,7 @@ class FwCommands : public fwtest::FwTest {
   void TearDown() override {
     stop_ = true;
     if (driver_.joinable()) driver_.join();
-    dalClose();
+    dalClose();  // 7 when a test closed it already
     while (DalRspEvtRecord* r = dalGetRspEvt()) dalFreeRspEvt(r);
     FwTest::TearDown();
   }
@@ -140,6 +140,27 @@ TEST_F(FwCommands, FailedDownloadStillClosesAndReopens) {
   auto rev = Response(DAL_RSP_DEV_SW_REV);
   ASSERT_TRUE(rev);
   EXPECT_STREQ(DalPayload<DalTextPayload>(rev.get())->text, "R1A02");
+}
+
+TEST_F(FwCommands, CloseDuringASilentDownloadEndsAtOnce) {
+  sim::PassthroughScript s = Script();
+  s.steps = {sim::PassthroughStep::Silence()};
+  sim::SetPassthroughScript(*card_, s);
+  DriveClock();
+  DalOpenPassthroughArgs args{};
+  std::strncpy(args.imagePath, imagePath_.c_str(), sizeof args.imagePath - 1);
+  std::strncpy(args.passthroughName, kPassthrough, sizeof args.passthroughName - 1);
+  args.flashType = 3;
+  Send(DAL_CMD_OPEN_PASSTHROUGH, &args, sizeof args);
+  ASSERT_TRUE(Response(DAL_RSP_OPEN_PASSTHROUGH));
+  Send(DAL_CMD_FIRMWARE_DOWNLOAD);
+  ASSERT_TRUE(card_->WaitReceived(kPassthrough, "\x5A"));
+  // The card says nothing more; the download waits for a code byte. The close ends it
+  // without the clock reaching the byte bound.
+  platform::SteadyTime before = clock_->SteadyNow();
+  EXPECT_EQ(dalClose(), 0);
+  EXPECT_LT(clock_->SteadyNow() - before, std::chrono::milliseconds(kFwByteTimeoutMs));
+  EXPECT_FALSE(card_->IsOpen(kPassthrough));
 }
 
 }  // namespace
