@@ -38,8 +38,9 @@ inline constexpr int kDalHeldMalformed = -1; // the line cannot complete the eve
 //                             announced count is reached, or when the line is not an item
 //                             (its leading number is 0; the reader also ends a menu on such
 //                             a line before it gets here).
-// The line is consumed in every case. kDalHeldMalformed is returned for a PDU or page that
-// is not an even run of hexadecimal digits, or that is too short for its fixed header; the
-// reader then frees the held record and holds nothing. Any other held id returns
-// kDalHeldComplete.
+// The line is consumed in every case. kDalHeldMalformed: an SMS PDU line that is not an
+// even, non-empty run of hexadecimal digits, or a page line that is not hexadecimal or is
+// shorter than the page's 6-octet header; the reader then frees the held record and holds
+// nothing. A PDU or page whose lengths claim more than is present is decoded from the octets
+// present and completes. Any other held id returns kDalHeldComplete.
 int dalContinueHeldEvent(DalRspEvtRecord* held, const char* line);
