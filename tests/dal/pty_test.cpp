@@ -1,0 +1,379 @@
+// The DAL over the tty backend: rv40sim serves the simulated card on ptys, the device map
+// sends the control interface to the pty it printed, and the DAL's writer and reader roads
+// that need no driver I/O controls run through a real serial line discipline.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dal/dal.h"
+#include "dal/dal_arg_blocks.h"
+#include "dal/dal_payloads.h"
+#include "platform/clock.h"
+#include "tests/dal/e2e_client.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Got;
+
+constexpr const char* kCtrl = "qorww_CTRL0";
+
+// rv40sim as a child process: its standard input takes commands, its standard output gives
+// the device-map lines of the ptys and the answers to "status".
+class Rv40Sim {
+ public:
+  ~Rv40Sim() { Stop(); }
+
+  bool Start(const std::vector<std::string>& args, std::string* error) {
+    const std::string program = std::string(QORWW_BIN_DIR) + "/rv40sim";
+    if (access(program.c_str(), X_OK) != 0) {
+      *error = program + " is not built";
+      return false;
+    }
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int rc = posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(in[0]);
+    close(out[1]);
+    toSim_ = in[1];
+    fromSim_ = out[0];
+    if (rc != 0) {
+      pid_ = -1;
+      *error = std::strerror(rc);
+      return false;
+    }
+    return ReadPaths(error);
+  }
+
+  // Reads the device-map lines that rv40sim prints at start and after every plug.
+  bool ReadPaths(std::string* error) {
+    paths_.clear();
+    for (const char* name : {"qorww_CTRL0", "qorww_LOG0", "qorww_PASSTHRU0"}) {
+      std::string line;
+      if (!ReadLine(&line)) {
+        *error = "rv40sim printed no line for " + std::string(name);
+        return false;
+      }
+      size_t eq = line.find('=');
+      if (eq == std::string::npos || line.substr(0, eq) != name) {
+        *error = "unexpected line from rv40sim: " + line;
+        return false;
+      }
+      paths_[name] = line.substr(eq + 1);
+    }
+    return true;
+  }
+
+  std::string Path(const std::string& name) { return paths_[name]; }
+
+  // Puts the card back: rv40sim serves new ptys and prints their lines again.
+  bool Plug(std::string* error) {
+    const char plug[] = "plug\n";
+    if (write(toSim_, plug, sizeof plug - 1) != static_cast<ssize_t>(sizeof plug - 1)) return false;
+    return ReadPaths(error);
+  }
+
+  // Runs one command line of rv40sim, then "status", whose answer shows that the command
+  // has been carried out. True with the status line.
+  bool Do(const std::string& command, std::string* status = nullptr) {
+    std::string text = command + "\nstatus\n";
+    if (write(toSim_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return false;
+    std::string line;
+    while (ReadLine(&line)) {
+      if (line.rfind("present=", 0) == 0) {
+        if (status) *status = line;
+        return true;
+      }
+      if (line.find("usage") != std::string::npos || line.find("unknown") != std::string::npos) return false;
+    }
+    return false;
+  }
+
+  void Stop() {
+    if (pid_ > 0) {
+      const char quit[] = "quit\n";
+      ssize_t ignored = write(toSim_, quit, sizeof quit - 1);
+      (void)ignored;
+      int status = 0;
+      bool ended = false;
+      for (int i = 0; i < 500 && !ended; ++i) {
+        ended = waitpid(pid_, &status, WNOHANG) == pid_;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (!ended) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+      }
+      pid_ = -1;
+    }
+    if (toSim_ >= 0) close(toSim_);
+    if (fromSim_ >= 0) close(fromSim_);
+    toSim_ = fromSim_ = -1;
+  }
+
+ private:
+  // One line of rv40sim's output (real time, bounded).
+  bool ReadLine(std::string* line) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      size_t nl = buffer_.find('\n');
+      if (nl != std::string::npos) {
+        *line = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        return true;
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{fromSim_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+      char chunk[512];
+      ssize_t n = read(fromSim_, chunk, sizeof chunk);
+      if (n <= 0) return false;
+      buffer_.append(chunk, static_cast<size_t>(n));
+    }
+  }
+
+  pid_t pid_ = -1;
+  int toSim_ = -1;
+  int fromSim_ = -1;
+  std::string buffer_;
+  std::map<std::string, std::string> paths_;
+};
+
+// The DAL opened on qorww_CTRL0 mapped to a pty of rv40sim, in a private installation root.
+class DalOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = getenv("QORWW_ROOT")) oldRoot_ = old;
+    root_ = fs::temp_directory_path() / ("qorww-pty-test-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "links");
+    setenv("QORWW_ROOT", root_.c_str(), 1);
+  }
+  void TearDown() override {
+    dalClose();
+    std::vector<Got> rest;
+    e2e::TakeQueued(&rest);
+    sim_.Stop();
+    if (oldRoot_)
+      setenv("QORWW_ROOT", oldRoot_->c_str(), 1);
+    else
+      unsetenv("QORWW_ROOT");
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  // Starts rv40sim, maps the control interface to `target` (the printed pty path when empty)
+  // and opens the DAL on it.
+  void Open(const std::vector<std::string>& args = {}, bool throughLink = false) {
+    std::string error;
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {"--links", (root_ / "links").string()});
+    ASSERT_TRUE(sim_.Start(all, &error)) << error;
+    std::string target = throughLink ? (root_ / "links" / kCtrl).string() : sim_.Path(kCtrl);
+    ASSERT_EQ(target.rfind("/", 0), 0u) << target;
+    std::ofstream(root_ / "devices.ini") << "[Devices]\r\n" << kCtrl << "=" << target << "\r\n";
+    ASSERT_EQ(dalOpen(e2e::Notify, kCtrl), DAL_OK) << "the DAL does not open " << target;
+  }
+
+  // Sends the command and returns its records up to and including its final one.
+  static std::vector<Got> Exchange(const DalCmdRecord& cmd) {
+    EXPECT_EQ(dalSendCmd(&cmd), DAL_OK);
+    return e2e::TakeFinals(1, 10000);
+  }
+
+  // The same, keeping a copy of the first data record's payload.
+  template <class T>
+  static std::vector<Got> ExchangeKeeping(const DalCmdRecord& cmd, int32_t rspId, T* payload) {
+    EXPECT_EQ(dalSendCmd(&cmd), DAL_OK);
+    std::vector<Got> out;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      DalRspEvtRecord* r = dalGetRspEvt();
+      if (!r) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      Got g{r->kind, r->id, 0, 0};
+      std::memcpy(&g.w0, r->payload, 4);
+      std::memcpy(&g.w1, r->payload + 4, 4);
+      if (r->kind == DAL_KIND_RESPONSE && r->id == rspId) std::memcpy(payload, r->payload, sizeof *payload);
+      dalFreeRspEvt(r);
+      out.push_back(g);
+      if (e2e::IsFinal(g)) break;
+    }
+    return out;
+  }
+
+  static std::vector<std::pair<int32_t, int32_t>> IdsOf(const std::vector<Got>& recs) {
+    std::vector<std::pair<int32_t, int32_t>> ids;
+    for (const Got& g : recs) ids.emplace_back(g.kind, g.id);
+    return ids;
+  }
+
+  platform::ScopedManualClock clock_;
+  e2e::ClockDriver driver_{clock_.get()};
+  Rv40Sim sim_;
+  fs::path root_;
+  std::optional<std::string> oldRoot_;
+};
+
+using Ids = std::vector<std::pair<int32_t, int32_t>>;
+constexpr int32_t R = DAL_KIND_RESPONSE;
+constexpr int32_t E = DAL_KIND_EVENT;
+
+TEST_F(DalOnPty, NopAndRadioOnComplete) {
+  Open();
+  std::vector<Got> recs = Exchange(e2e::Command(DAL_CMD_NOP));
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_CMD_COMPLETE}}));
+  EXPECT_EQ(recs.back().w0, DAL_CMD_NOP);
+
+  std::string status;
+  ASSERT_TRUE(sim_.Do("", &status));
+  recs = Exchange(e2e::IntCommand(DAL_CMD_SET_OP_STATE, 4));
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_CMD_COMPLETE}}));
+  ASSERT_TRUE(sim_.Do("", &status));
+  EXPECT_NE(status.find("cfun=4"), std::string::npos) << status;
+  recs = Exchange(e2e::IntCommand(DAL_CMD_SET_OP_STATE, 1));
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_CMD_COMPLETE}}));
+  EXPECT_EQ(recs.back().w0, DAL_CMD_SET_OP_STATE);
+  ASSERT_TRUE(sim_.Do("", &status));
+  EXPECT_NE(status.find("cfun=1"), std::string::npos) << status;
+}
+
+TEST_F(DalOnPty, StatusMacroGathersItsFiveAnswersIntoOneRecord) {
+  Open();
+  ASSERT_TRUE(sim_.Do("signal 17 3"));
+  ASSERT_TRUE(sim_.Do("reg 5 1"));
+  DalStatusMacroRecord macro{};
+  std::vector<Got> recs = ExchangeKeeping(e2e::Command(DAL_CMD_GET_STATUS_MACRO), DAL_RSP_STATUS_MACRO, &macro);
+  // A +CREG code that the registration change sent before the command is an event.
+  std::vector<Got> answer;
+  for (const Got& g : recs)
+    if (g.kind == R) answer.push_back(g);
+  EXPECT_EQ(IdsOf(answer), (Ids{{R, DAL_RSP_STATUS_MACRO}, {R, DAL_RSP_CMD_COMPLETE}}));
+  EXPECT_EQ(macro.functionality, 1);
+  EXPECT_EQ(macro.quality, 17);
+  EXPECT_EQ(macro.bitErrorRate, 3);
+  EXPECT_EQ(macro.gsmReg.status, 5);
+  EXPECT_EQ(macro.gprsReg.status, 1);
+  EXPECT_STREQ(macro.op.name, "SimNet");
+}
+
+TEST_F(DalOnPty, ErrorAndCmeErrorEndTheCommand) {
+  Open();
+  ASSERT_TRUE(sim_.Do("fault line error"));
+  std::vector<Got> recs = Exchange(e2e::Command(DAL_CMD_GET_OP_STATE));
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_AT_PARSER_ERROR}}));
+  EXPECT_EQ(recs.back().w0, DAL_CMD_GET_OP_STATE);
+
+  ASSERT_TRUE(sim_.Do("fault +CSQ cme 30"));
+  recs = Exchange(e2e::Command(DAL_CMD_GET_SIGNAL_STRENGTH));
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_CME_ERROR}}));
+  EXPECT_EQ(recs.back().w0, DAL_CMD_GET_SIGNAL_STRENGTH);
+  EXPECT_EQ(recs.back().w1, 30);
+
+  // The next command is answered as usual.
+  recs = Exchange(e2e::Command(DAL_CMD_GET_SIGNAL_STRENGTH));
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_SIGNAL_STRENGTH}, {R, DAL_RSP_CMD_COMPLETE}}));
+}
+
+TEST_F(DalOnPty, PinRoadWithTheCardsOwnCmeErrors) {
+  Open({"--pin", "2468"});
+  std::vector<Got> recs = Exchange(e2e::Command(DAL_CMD_GET_SIM_ISMI));
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_CME_ERROR}}));
+  EXPECT_EQ(recs.back().w1, 11);  // SIM PIN required
+
+  DalCmdRecord pin = e2e::Command(DAL_CMD_ENTER_PIN);
+  std::strcpy(DalArgs<DalPinArgs>(&pin)->pin, "1111");
+  recs = Exchange(pin);
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_CME_ERROR}}));
+  EXPECT_EQ(recs.back().w1, 16);  // incorrect password
+
+  std::strcpy(DalArgs<DalPinArgs>(&pin)->pin, "2468");
+  recs = Exchange(pin);
+  ASSERT_FALSE(recs.empty());
+  EXPECT_EQ(recs.back().id, DAL_RSP_CMD_COMPLETE);
+
+  recs = Exchange(e2e::Command(DAL_CMD_GET_SIM_ISMI));
+  std::vector<Got> answer;
+  for (const Got& g : recs)
+    if (g.kind == R) answer.push_back(g);
+  EXPECT_EQ(IdsOf(answer), (Ids{{R, DAL_RSP_SIM_ISMI}, {R, DAL_RSP_CMD_COMPLETE}}));
+}
+
+TEST_F(DalOnPty, SplitAndNoisyAnswersStillParse) {
+  Open();
+  ASSERT_TRUE(sim_.Do("fault line split 2"));
+  std::vector<Got> recs = Exchange(e2e::Command(DAL_CMD_GET_STATUS_MACRO));
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_STATUS_MACRO}, {R, DAL_RSP_CMD_COMPLETE}}));
+  ASSERT_TRUE(sim_.Do("fault line garbage #@! line noise"));
+  recs = Exchange(e2e::Command(DAL_CMD_GET_OP_STATE));
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_OP_STATE}, {R, DAL_RSP_CMD_COMPLETE}}));
+  ASSERT_TRUE(sim_.Do("fault line echo"));
+  recs = Exchange(e2e::Command(DAL_CMD_GET_PIN_STATUS));
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_PIN_STATUS}, {R, DAL_RSP_CMD_COMPLETE}}));
+}
+
+TEST_F(DalOnPty, UnsolicitedCodeBetweenCommandsIsAnEvent) {
+  Open();
+  ASSERT_TRUE(sim_.Do("urc +CMTI: \"SM\",3"));
+  std::vector<Got> recs = Exchange(e2e::Command(DAL_CMD_NOP));
+  EXPECT_EQ(IdsOf(recs), (Ids{{E, DAL_EVT_SMS_MSG_RCV}, {R, DAL_RSP_CMD_COMPLETE}}));
+}
+
+TEST_F(DalOnPty, HangUpIsACardRemovalAndTheReplugOpensAgain) {
+  Open({}, /*throughLink=*/true);
+  std::vector<Got> recs = Exchange(e2e::Command(DAL_CMD_NOP));
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_CMD_COMPLETE}}));
+
+  ASSERT_TRUE(sim_.Do("pull"));
+  recs = e2e::TakeFinals(0);
+  for (int i = 0; i < 500 && recs.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    e2e::TakeQueued(&recs);
+  }
+  EXPECT_EQ(IdsOf(recs), (Ids{{E, DAL_EVT_CARD_EJECT}}));
+  recs = Exchange(e2e::Command(DAL_CMD_NOP));
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_CMD_TIMEOUT}}));
+  ASSERT_EQ(dalClose(), DAL_OK);
+
+  std::string error;
+  ASSERT_TRUE(sim_.Plug(&error)) << error;
+  ASSERT_EQ(dalOpen(e2e::Notify, kCtrl), DAL_OK);
+  recs = Exchange(e2e::Command(DAL_CMD_NOP));
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_CMD_COMPLETE}}));
+}
+
+}  // namespace
