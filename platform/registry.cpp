@@ -263,18 +263,24 @@ LONG Set(HKEY key, const char* name, DWORD type, std::string bytes) {
   return t.hive->SetValue(t.key, Str(name), type, bytes);
 }
 
-LONG DeleteKeyImpl(HKEY parent, const char* subKey, bool tree) {
+// The existing key that `parent`\`subKey` names, and the hive it lies in. `atMissingRoot`
+// is the result for the empty path below a root whose hive does not exist yet.
+LONG FindExistingKey(HKEY parent, const char* subKey, LONG atMissingRoot, Target* base, int64_t* id) {
   Target p;
   LONG rc = Resolve(parent, false, &p);
   if (rc != ERROR_SUCCESS) return rc;
-  Target base;
   std::vector<std::string> parts;
-  rc = Locate(p, subKey, false, &base, &parts);
+  rc = Locate(p, subKey, false, base, &parts);
   if (rc != ERROR_SUCCESS) return rc;
-  if (base.users) return ERROR_ACCESS_DENIED;
-  if (!base.hive) return parts.empty() ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+  if (base->users) return ERROR_ACCESS_DENIED;
+  if (!base->hive) return parts.empty() ? atMissingRoot : ERROR_FILE_NOT_FOUND;
+  return base->hive->Find(base->key, parts, id);
+}
+
+LONG DeleteKeyImpl(HKEY parent, const char* subKey, bool tree) {
+  Target base;
   int64_t id = 0;
-  rc = base.hive->Find(base.key, parts, &id);
+  LONG rc = FindExistingKey(parent, subKey, ERROR_ACCESS_DENIED, &base, &id);
   if (rc != ERROR_SUCCESS) return rc;
   return base.hive->DeleteKey(id, tree);
 }
@@ -380,17 +386,9 @@ LONG RegDeleteKey(HKEY parent, const char* subKey) { return DeleteKeyImpl(parent
 LONG SHDeleteKey(HKEY parent, const char* subKey) { return DeleteKeyImpl(parent, subKey, true); }
 
 LONG SHCopyKey(HKEY src, const char* subKey, HKEY dst) {
-  Target s;
-  LONG rc = Resolve(src, false, &s);
-  if (rc != ERROR_SUCCESS) return rc;
   Target base;
-  std::vector<std::string> parts;
-  rc = Locate(s, subKey, false, &base, &parts);
-  if (rc != ERROR_SUCCESS) return rc;
-  if (base.users) return ERROR_ACCESS_DENIED;
-  if (!base.hive) return ERROR_FILE_NOT_FOUND;
   int64_t id = 0;
-  rc = base.hive->Find(base.key, parts, &id);
+  LONG rc = FindExistingKey(src, subKey, ERROR_FILE_NOT_FOUND, &base, &id);
   if (rc != ERROR_SUCCESS) return rc;
   regstore::Tree tree;
   rc = base.hive->ReadTree(id, &tree);
