@@ -68,12 +68,20 @@ class DalWriter : public ::testing::Test {
     }
     return pred();
   }
-  // The write thread is waiting for an answer with this much clock time left.
-  int64_t WaitLeft() {
-    EXPECT_TRUE(clock_->WaitForWaiters(1));
-    platform::SteadyTime next;
-    if (!clock_->NextDeadline(&next)) return -1;
-    return std::chrono::duration_cast<platform::Milliseconds>(next - clock_->SteadyNow()).count();
+  // The clock time left to the earliest waiter, once it is `expected` (a bounded real-time
+  // poll: the write thread may still be on its way into the wait); else what it was last.
+  int64_t WaitLeft(int64_t expected) {
+    int64_t left = -1;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+      platform::SteadyTime next;
+      if (clock_->NextDeadline(&next)) {
+        left = std::chrono::duration_cast<platform::Milliseconds>(next - clock_->SteadyNow()).count();
+        if (left == expected) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return left;
   }
 
   platform::ScopedManualClock clock_;
@@ -110,7 +118,7 @@ TEST_F(DalWriter, CommandRoads) {
     ASSERT_TRUE(card_.WaitReceived(kCtrl, road.written));
     const int64_t t0 = Now();
     if (road.answer.empty()) {
-      EXPECT_EQ(WaitLeft(), road.nextWriteAfterMs);
+      EXPECT_EQ(WaitLeft(road.nextWriteAfterMs), road.nextWriteAfterMs);
       // Nothing but the command line until the time-out.
       clock_->Advance(platform::Milliseconds(road.nextWriteAfterMs - 1));
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -140,14 +148,14 @@ TEST_F(DalWriter, SmsPduFollowsThreeSecondsAfterTheCommandLine) {
   ASSERT_EQ(dalSendCmd(&send), DAL_OK);
   ASSERT_TRUE(card_.WaitReceived(kCtrl, line));
   const int64_t t0 = Now();
-  EXPECT_EQ(WaitLeft(), 3000);
+  EXPECT_EQ(WaitLeft(3000), 3000);
   clock_->Advance(platform::Milliseconds(2999));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(card_.Received(kCtrl), line);
   clock_->Advance(platform::Milliseconds(1));
   ASSERT_TRUE(card_.WaitReceived(kCtrl, line + hex + "\x1A"));
   EXPECT_EQ(Now() - t0, 3000);
-  EXPECT_EQ(WaitLeft(), 60000);  // then the row's time-out
+  EXPECT_EQ(WaitLeft(60000), 60000);  // then the row's time-out
   card_.Send(kCtrl, "\r\n+CMGS: 7\r\n\r\nOK\r\n");
   EXPECT_EQ(TakeFinals(1), std::vector<Rec>{Rsp(DAL_RSP_CMD_COMPLETE, DAL_CMD_SEND_SMS_MSG)});
 }
@@ -171,7 +179,7 @@ TEST_F(DalWriter, ShortWriteIsTracedAndStillWaits) {
   DalCmdRecord nop = Cmd(DAL_CMD_NOP);
   ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
   ASSERT_TRUE(card_.WaitReceived(kCtrl, "AT"));
-  EXPECT_EQ(WaitLeft(), 10000);
+  EXPECT_EQ(WaitLeft(10000), 10000);
   EXPECT_TRUE(trace.Contains("dalWriteThreadProc: ERR: bytesReqTx = 4, bytesTx = 2"));
   card_.Send(kCtrl, "OK\r\n");
   EXPECT_EQ(TakeFinals(1), std::vector<Rec>{Rsp(DAL_RSP_CMD_COMPLETE, DAL_CMD_NOP)});
