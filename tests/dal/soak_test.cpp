@@ -18,6 +18,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dal/dal.h"
@@ -44,6 +45,7 @@
 namespace {
 
 using e2e::Got;
+using namespace std::string_view_literals;
 
 #ifdef E2E_TSAN
 constexpr int kCommands = 10000;
@@ -72,7 +74,20 @@ const Kind kKinds[] = {
     {DAL_CMD_GET_DEV_SER_NUM, DAL_RSP_DEV_SER_NUM, true},
 };
 
-enum class Trouble { kNone, kNoAnswer, kError, kBusyCard, kBusySim, kGarbage, kSplit, kUnsolicited };
+const Kind kMacro = {DAL_CMD_GET_STATUS_MACRO, DAL_RSP_STATUS_MACRO, false};
+
+enum class Trouble {
+  kNone,
+  kNoAnswer,
+  kError,
+  kBusyCard,     // +CME ERROR: 513: written again
+  kBusySim,      // +CME ERROR: 14
+  kGarbage,
+  kSplit,
+  kUnsolicited,
+  kHeldUnsolicited,  // "+CMT" and its PDU line in the middle of the answer
+  kMacroNoOperator,  // the status macro's "+COPS?" part fails with 14 or 256: still answered
+};
 
 // Unsolicited codes sent in the middle of an answer, none of them an answer to a command of
 // the mix, with the event each one gives.
@@ -86,12 +101,18 @@ const Urc kUrcs[] = {
     {"*MRDY: 1", DAL_EVT_CARD_RESET_INITIATED},
 };
 
-const char* const kGarbage[] = {
-    "\x01\x02\x7f",
-    "#@!~ line noise\r\n",
-    "+QQQ: not a code\r\n",
-    "\xff\xfe\xfd\r\n",
-    "NOTOK\r\n",
+// A received SMS delivered directly: the code line, then its PDU line.
+constexpr const char* kCmt =
+    "+CMT: ,36\r\n07917283010010F5040BC87238880900F10000993092516195800AE8329BFD4697D9EC37";
+
+// Line noise sent before an answer: control bytes, NULs, high bytes, a prefix no answer has.
+const std::string_view kGarbage[] = {
+    "\x01\x02\x7f"sv,
+    "#@!~ line noise\r\n"sv,
+    "+QQQ: not a code\r\n"sv,
+    "\xff\xfe\xfd\r\n"sv,
+    "\0\0noise\0\r\n"sv,
+    "NOTOK\r\n"sv,
 };
 
 struct Planned {
@@ -129,6 +150,8 @@ void CheckOne(const Planned& p, const std::vector<Got>& recs, int index) {
       wantData = false;
       EXPECT_EQ(final.w1, 14) << final;
       break;
+    case Trouble::kMacroNoOperator:
+      break;  // the macro's record with "no operator", then COMPLETE
     default:
       break;  // a busy card (513) is answered again; the rest are still answered normally
   }
@@ -203,7 +226,7 @@ class DalSoak : public ::testing::Test {
         f = sim::Fault::Cme(14);
         break;
       case Trouble::kGarbage:
-        f = sim::Fault::Garbage(kGarbage[rng_() % std::size(kGarbage)]);
+        f = sim::Fault::Garbage(std::string(kGarbage[rng_() % std::size(kGarbage)]));
         break;
       case Trouble::kSplit:
         f = sim::Fault::Split(1 + rng_() % 7);
@@ -214,8 +237,18 @@ class DalSoak : public ::testing::Test {
         batch.front().evt = u.evt;
         break;
       }
+      case Trouble::kHeldUnsolicited:
+        f = sim::Fault::Unsolicited(kCmt, static_cast<int>(rng_() % 3));
+        batch.front().evt = DAL_EVT_SMS_MSG;
+        break;
+      case Trouble::kMacroNoOperator:
+        f = sim::Fault::Cme(rng_() % 2 ? 14 : 256);
+        break;
     }
-    if (faulted) card_->InjectFault(sim::kAnyLine, f.Times(1));
+    // The macro's fault hits its "+COPS?" part alone; the rest hit the first command line.
+    if (faulted)
+      card_->InjectFault(first.trouble == Trouble::kMacroNoOperator ? std::string_view("+COPS") : sim::kAnyLine,
+                         f.Times(1));
     driver_.AllowTimeouts(first.trouble == Trouble::kNoAnswer);
     for (const Planned& p : batch) {
       DalCmdRecord r = Build(p.kind);
@@ -253,6 +286,10 @@ class DalSoak : public ::testing::Test {
         t = Trouble::kSplit;
       else if (roll < 420)
         t = Trouble::kUnsolicited;
+      else if (roll < 450)
+        t = Trouble::kHeldUnsolicited;
+      else if (roll < 480)
+        t = Trouble::kMacroNoOperator;
       // An unanswered command goes alone, so no other command's time-out is run out with it.
       int size = t == Trouble::kNoAnswer ? 1 : 1 + static_cast<int>(rng_() % 6);
       size = std::min(size, until - done_);
@@ -261,6 +298,7 @@ class DalSoak : public ::testing::Test {
         if (i == 0) {
           p.trouble = t;
           while (t == Trouble::kGarbage && p.kind.plainAnswer) p.kind = kKinds[rng_() % std::size(kKinds)];
+          if (t == Trouble::kMacroNoOperator) p.kind = kMacro;
         }
         batch.push_back(p);
       }
