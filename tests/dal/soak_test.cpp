@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <random>
 #include <sstream>
@@ -414,6 +415,47 @@ TEST_F(DalSoak, MixedCommandsWithRandomFaultsAndOneReplug) {
 #endif
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("soak: %d commands in %d batches, %d unanswered, %.1f s\n", done_, batches_, timeouts_, secs);
+}
+
+}  // namespace
+
+namespace {
+
+// A card that stays busy: the command is written again after each +CME ERROR: 513 until 20 s
+// have passed since its first write, and then ends once, with the error.
+TEST(DalSoakBusyCard, BusyForGoodEndsOnceAfterTheResendWindow) {
+  dal_test::UseTestDeviceMap();
+  platform::ScopedManualClock clock;
+  e2e::ClockDriver driver(clock.get());
+  sim::ScopedCard card;
+  ASSERT_EQ(dalOpen(e2e::Notify, kCtrl), DAL_OK);
+  card->InjectFault(sim::kAnyLine, sim::Fault::Cme(513).Times(-1));
+  const auto start = clock->SteadyNow();
+  DalCmdRecord csq = e2e::Command(DAL_CMD_GET_SIGNAL_STRENGTH);
+  ASSERT_EQ(dalSendCmd(&csq), DAL_OK);
+  std::vector<Got> recs = e2e::TakeFinals(1, 20000);
+  const auto spent = clock->SteadyNow() - start;
+  card->ClearFaults();
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].id, DAL_RSP_CME_ERROR);
+  EXPECT_EQ(recs[0].w0, DAL_CMD_GET_SIGNAL_STRENGTH);
+  EXPECT_EQ(recs[0].w1, 513);
+  EXPECT_GE(spent, std::chrono::seconds(20));
+  EXPECT_LT(spent, std::chrono::seconds(21));
+
+  std::string sent = card->Received(kCtrl);
+  size_t writes = 0;
+  for (size_t at = sent.find("AT+CSQ\r\n"); at != std::string::npos; at = sent.find("AT+CSQ\r\n", at + 1)) ++writes;
+  EXPECT_GT(writes, 20u);
+  EXPECT_EQ(sent.size(), writes * std::strlen("AT+CSQ\r\n"));  // nothing but the same line
+
+  // The card recovers: the next command is answered.
+  DalCmdRecord nop = e2e::Command(DAL_CMD_NOP);
+  ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
+  recs = e2e::TakeFinals(1, 10000);
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].id, DAL_RSP_CMD_COMPLETE);
+  EXPECT_EQ(dalClose(), DAL_OK);
 }
 
 }  // namespace
