@@ -1,6 +1,7 @@
 // The DAL core: module state, the allocator, the two queues, open and close, the client's
 // send/take/free functions, suspend and resume, and the internal operations the threads share.
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -59,7 +60,12 @@ struct Core {
   DalQueue rspQueue;
   std::shared_ptr<platform::Event> cmdRspEvt;
   platform::Event workEvent{false, false};  // a command was queued, or close
-  platform::Event exitEvent{true, false};   // set by dalClose: ends the threads' pauses early
+  // The threads' pauses (dalSleepMs): ended early by dalClose, or by a kick.
+  std::mutex sleepMutex;
+  std::condition_variable sleepCv;
+  bool sleepExit = false;
+  uint64_t kickGeneration = 0;
+  std::atomic<uint64_t> controlSnapshots{0};
 
   platform::CriticalSection section;
   bool cmdPending = false;
@@ -162,7 +168,16 @@ std::string dalDevicePath() {
 
 std::shared_ptr<platform::Device> dalControlDevice() {
   std::lock_guard<std::mutex> g(C().controlGuard);
+  C().controlSnapshots.fetch_add(1);
   return C().control;
+}
+
+uint64_t dalControlSnapshots() { return C().controlSnapshots.load(); }
+
+void dalKickSleepers() {
+  std::lock_guard<std::mutex> g(C().sleepMutex);
+  ++C().kickGeneration;
+  C().sleepCv.notify_all();
 }
 
 bool dalIsControlDevice(const platform::Device* device) {
@@ -361,8 +376,12 @@ void dalFwProgress(uint32_t bytesDone, uint32_t bytesTotal) {
 
 void dalSleepMs(int64_t ms) {
   if (ms <= 0) return;
-  // Ends early when dalClose begins, so that no pause holds up the close.
-  C().exitEvent.Wait(ms);
+  // Ends early when dalClose begins, so that no pause holds up the close, or on a kick.
+  Core& c = C();
+  std::unique_lock<std::mutex> lock(c.sleepMutex);
+  const uint64_t generation = c.kickGeneration;
+  platform::GetClock().WaitFor(lock, c.sleepCv, ms,
+                               [&] { return c.sleepExit || c.kickGeneration != generation; });
 }
 
 // ---- The client's interface -------------------------------------------------------------------
@@ -391,7 +410,10 @@ int dalOpen(DalNotifyProc notify, const char* deviceName) {
   c.cmdRspEvt = platform::CreateNamedEvent("dalCmdRspEvt", false, false);
   c.cmdRspEvt->Reset();
   c.workEvent.Reset();
-  c.exitEvent.Reset();
+  {
+    std::lock_guard<std::mutex> g(c.sleepMutex);
+    c.sleepExit = false;
+  }
   c.notify = notify;
   c.cmdPending = false;
   dalClearCurrentCmd();
@@ -413,7 +435,11 @@ int dalClose() {
     c.state = kClosing;
   }
   c.flags.writeExit = true;
-  c.exitEvent.Set();
+  {
+    std::lock_guard<std::mutex> g(c.sleepMutex);
+    c.sleepExit = true;
+    c.sleepCv.notify_all();
+  }
   c.workEvent.Set();
   dalSignalCmdRspEvt();
   if (c.writer.joinable()) c.writer.join();

@@ -286,17 +286,15 @@ TEST_F(DalDriver, QueriesDoNotRaceThePassthroughsCloseAndReopen) {
   for (int i = 0; i < 20; ++i) {
     ASSERT_EQ(dalSendCmd(&open), DAL_OK);
     ASSERT_EQ(dalSendCmd(&close), DAL_OK);
-    // Only the answers are looked at here (the read thread's view of the closed interface is
-    // not this test's subject).
-    std::vector<Rec> answers;
-    for (int k = 0; k < 200 && answers.size() < 2; ++k)
-      for (const Rec& r : Take(1, 25))
-        if (r.kind == DAL_KIND_RESPONSE) answers.push_back(r);
-    EXPECT_EQ(answers, (std::vector<Rec>{Rsp(DAL_RSP_OPEN_PASSTHROUGH, 1, 0), Rsp(DAL_RSP_CLOSE_PASSTHROUGH, 1)}));
+    // Exactly the two answers: in particular no card removal for a read that failed on the
+    // interface the passthrough closed.
+    EXPECT_EQ(Take(2), (std::vector<Rec>{Rsp(DAL_RSP_OPEN_PASSTHROUGH, 1, 0), Rsp(DAL_RSP_CLOSE_PASSTHROUGH, 1)}));
   }
   stop = true;
   monitor.join();
   EXPECT_EQ(bad.load(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(TakeAll().empty());
   EXPECT_EQ(dalGetRadioOnInsert(), 1);
 }
 
