@@ -95,11 +95,13 @@ bool CEventLog::Open(const std::string& name) {
   if (!platform::IsSafeName(file)) return false;  // the title must not lead out of TEMP
   path_ = *temp / file;
   // A fixed name in a shared folder: never follow a link planted there, never block on a
-  // pipe, and keep what is logged to this user.
-  int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  // pipe, and keep what is logged to this user (a file that another user left there keeps
+  // that user's owner and mode, so it is not taken).
+  int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  // Emptied only once it is known to be this user's own file.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || ::ftruncate(fd, 0) != 0) {
     ::close(fd);
     return false;
   }

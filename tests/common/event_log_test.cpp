@@ -196,6 +196,20 @@ TEST_F(EventLogTest, StaysClosedWhereItCannotWriteSafely) {
   EXPECT_FALSE(log.Open("Kallivo"));
   fs::remove(LogFile());
 
+  // A file that another user left there, open to all: not taken (only root can plant one).
+  if (::geteuid() == 0) {
+    std::ofstream(LogFile()) << "theirs";
+    ASSERT_EQ(::chown(LogFile().c_str(), 65534, 65534), 0);
+    ::chmod(LogFile().c_str(), 0666);
+    EXPECT_FALSE(log.Open("Kallivo"));
+    log.Log(LOG_USER_OPEN_PROGRAM);
+    struct stat st {};
+    ASSERT_EQ(::stat(LogFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+    EXPECT_EQ(ReadFile(LogFile()), "theirs");
+    fs::remove(LogFile());
+  }
+
   // A title that would lead out of the folder.
   EXPECT_FALSE(log.Open("../Kallivo"));
   EXPECT_FALSE(fs::exists(dir_.parent_path() / "Kallivo_Log.txt"));
