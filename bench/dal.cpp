@@ -157,6 +157,21 @@ void PrintRatio(const char* what, const Run& dal, const Run& floor) {
               dal.Percentile(0.99) / floor.Percentile(0.99), dal.cpuUs / floor.cpuUs);
 }
 
+// What one response record costs the allocator as the DAL treats it: a zero-filled block of
+// the record's full size, wiped again when it is freed (microseconds per record).
+double RecordCostUs() {
+  constexpr int kRounds = 20000;
+  Clock::time_point start = Clock::now();
+  for (int i = 0; i < kRounds; ++i) {
+    void* block = std::calloc(1, sizeof(DalRspEvtRecord) + 16);
+    if (!block) return 0;
+    static_cast<volatile char*>(block)[0] = 1;
+    explicit_bzero(block, sizeof(DalRspEvtRecord) + 16);
+    std::free(block);
+  }
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kRounds;
+}
+
 // A private installation root whose device map sends the control interface to the card.
 std::filesystem::path MakeRoot() {
   std::filesystem::path root = std::filesystem::temp_directory_path() / ("bench_dal-" + std::to_string(getpid()));
@@ -231,6 +246,8 @@ int main(int argc, char** argv) {
   std::printf(" ratio:       %12s %12s %12s %12s\n", "time/trip", "median", "p99", "CPU");
   PrintRatio("NOP", dalNop, floorNop);
   PrintRatio("status macro", dalMacro, floorMacro);
+  std::printf(" one record (%zu bytes) zero-filled, wiped and freed: %.1f us; the DAL builds 1 for NOP, 2 for the macro\n",
+              sizeof(DalRspEvtRecord), RecordCostUs());
   std::printf(" memory: RSS %ld KB before, %ld KB after %d commands through the DAL (%+ld KB)\n", rssBefore,
               rssAfter, 2 * n, rssAfter - rssBefore);
   return 0;
