@@ -69,16 +69,16 @@ class ReaderStream : public ::testing::Test {
       ASSERT_GT(Count(trace_.Text(), " bytes:\n"), reads) << "chunk not read";
     }
   }
-  // Advances the clock in 10 ms steps until a record of kind/id has come.
-  std::vector<Record> StepUntil(int32_t kind, int32_t id, int64_t maxMs) {
+  // Advances the clock in steps until a record of kind/id has come.
+  std::vector<Record> StepUntil(int32_t kind, int32_t id, int64_t maxMs, int64_t stepMs = 10) {
     std::vector<Record> out;
-    for (int64_t t = 0; t <= maxMs; t += 10) {
+    for (int64_t t = 0; t <= maxMs; t += stepMs) {
       for (int i = 0; i < 5; ++i) {
         for (Record& r : TakeQueued()) out.push_back(r);
         if (!out.empty() && out.back().Is(kind, id)) return out;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
-      clock_->Advance(platform::Milliseconds(10));
+      clock_->Advance(platform::Milliseconds(stepMs));
     }
     return out;
   }
@@ -325,15 +325,19 @@ TEST_F(ReaderStream, ErrorOfACommandThatTimesOutDuringThePauseDoesNotEndTheNext)
   clock_->Advance(platform::Milliseconds(9950));
   // The error comes just before the NOP's time-out; its 100 ms pause outlasts the command.
   Feed({"\r\n+CME ERROR: 3\r\n"});
-  ASSERT_TRUE(clock_->WaitForWaiters(2));
+  ASSERT_TRUE(clock_->WaitForWaiters(2));  // the write side's wait and the read side's pause
   card_.ClearReceived();
-  clock_->Advance(platform::Milliseconds(200));
+  clock_->Advance(platform::Milliseconds(60));  // the NOP times out; the next command is written
   ASSERT_TRUE(card_.WaitReceived(kCtrl, "AT+CREG?\r\n"));
-  // The NOP has exactly one final, the error or its time-out; the next command is not ended.
+  clock_->Advance(platform::Milliseconds(100));  // the pause ends while the next command is in flight
   std::vector<Record> rs = TakeRecords(1);
   ASSERT_EQ(rs.size(), 1u) << Describe(rs);
+  EXPECT_TRUE(rs[0].Is(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT)) << Describe(rs);
   EXPECT_EQ(rs[0].word(0), DAL_CMD_NOP);
-  EXPECT_TRUE(rs[0].id() == DAL_RSP_CMD_TIMEOUT || rs[0].id() == DAL_RSP_CME_ERROR) << Describe(rs);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!trace_.Contains("dropping a final result") && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(trace_.Contains("dalReadThread: dropping a final result of a command that has ended"));
   EXPECT_TRUE(TakeRecords(1, 300).empty());
   Feed({"\r\n+CREG: 0,1\r\n\r\nOK\r\n"});
   rs = TakeRecords(2);
@@ -345,7 +349,7 @@ TEST_F(ReaderStream, ErrorOfACommandThatTimesOutDuringThePauseDoesNotEndTheNext)
 
 TEST_F(ReaderStream, LateFinalBetweenCommandsIsIgnoredAndTheNextWorks) {
   Start(Cmd(DAL_CMD_NOP), "AT\r\n");
-  ASSERT_EQ(StepUntil(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT, 11000).size(), 1u);
+  ASSERT_EQ(StepUntil(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT, 11000, 250).size(), 1u);
   Feed({"\r\nOK\r\n"});
   EXPECT_TRUE(trace_.Contains("dalReadThread: Ignoring OK"));
   Start(Cmd(DAL_CMD_GET_GSM_REG_STATUS), "AT+CREG?\r\n");
@@ -357,7 +361,7 @@ TEST_F(ReaderStream, LateFinalBetweenCommandsIsIgnoredAndTheNextWorks) {
 
 TEST_F(ReaderStream, NeverAnsweredCommandDoesNotHoldUpTheNext) {
   Start(Cmd(DAL_CMD_NOP), "AT\r\n");
-  ASSERT_EQ(StepUntil(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT, 11000).size(), 1u);
+  ASSERT_EQ(StepUntil(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT, 11000, 250).size(), 1u);
   Start(Cmd(DAL_CMD_SET_GSM_REG_NOTIFY), "AT+CREG=");
   Feed({"\r\nOK\r\n"});
   std::vector<Record> rs = TakeRecords(1);
