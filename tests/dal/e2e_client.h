@@ -111,7 +111,8 @@ inline std::vector<Got> TakeFinals(int finals, int timeoutMs = 30000) {
 // Moves a ManualClock on for the DAL (real time is not touched):
 // - a wait whose deadline is at most 500 ms ahead is a pause (the writer's queue poll, the
 //   reader's pauses after a busy card or an error, its wait while the card is gone): the
-//   clock is moved on by exactly that much at once, so the DAL never stalls on one;
+//   clock is moved on by exactly that much at once, so the DAL never stalls on one; so is
+//   one between 2 and 3 s ahead (the writer's 3-s pause before an SMS PDU);
 // - a longer deadline (a command's time-out) is run out only while the test allows it, that
 //   is while it waits for a command that the card will not answer, and only when it is at
 //   least 5 s ahead (every command's time-out is 10 s or more). The queue mutexes' 1-s waits
@@ -143,7 +144,8 @@ class ClockDriver {
       if (!clock_.NextDeadline(&next)) continue;
       const auto ahead = std::chrono::ceil<platform::Milliseconds>(next - clock_.SteadyNow());
       if (ahead.count() <= 0) continue;
-      if (ahead <= std::chrono::milliseconds(500)) {
+      if (ahead <= std::chrono::milliseconds(500) ||
+          (ahead > std::chrono::seconds(2) && ahead <= std::chrono::seconds(3))) {
         clock_.Advance(ahead);
       } else if (allowLong_ && ahead >= std::chrono::seconds(5)) {
         clock_.Advance(ahead);

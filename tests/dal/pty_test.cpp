@@ -346,6 +346,46 @@ TEST_F(DalOnPty, SplitAndNoisyAnswersStillParse) {
   EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_PIN_STATUS}, {R, DAL_RSP_CMD_COMPLETE}}));
 }
 
+TEST_F(DalOnPty, SmsSendWritesItsPduAfterThePause) {
+  Open();
+  DalCmdRecord send = e2e::Command(DAL_CMD_SEND_SMS_MSG);
+  DalSmsSubmit* sms = DalArgs<DalSmsSubmit>(&send);
+  sms->scaType = 129;
+  sms->destType = 145;
+  std::strcpy(sms->dest, "491701234567");
+  sms->validity = 2;
+  std::strcpy(sms->text, "Hello from the pty");
+  std::vector<Got> recs = Exchange(send);
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_SEND_SMS_MSG}, {R, DAL_RSP_CMD_COMPLETE}}));
+  EXPECT_EQ(recs.back().w0, DAL_CMD_SEND_SMS_MSG);
+}
+
+// A plain tty answers no driver control: every driver query fails with its own failure value.
+TEST_F(DalOnPty, DriverQueriesFailCleanlyOnAPlainTty) {
+  Open();
+  EXPECT_EQ(dalGetDriverVersion(), "");
+  int32_t state = -1, error = -1;
+  EXPECT_EQ(dalGetGprsState(&state, &error), 0);
+  EXPECT_EQ(state, 8);
+  EXPECT_EQ(error, 0);
+  uint32_t address = 7;
+  EXPECT_EQ(dalGetIpAddress(&address), 0);
+  EXPECT_EQ(dalGetRadioOnInsert(), -1);
+  EXPECT_EQ(dalSetRadioOnInsert(1), 0);
+  int32_t status = 42;
+  EXPECT_EQ(dalGetCardStatus(&status), 4);
+  EXPECT_EQ(status, 42);
+  DalCmdRecord reset = e2e::Command(DAL_CMD_RESET_CARD);
+  EXPECT_EQ(dalSendCmd(&reset), DAL_ERR_BAD_COMMAND);
+
+  // The status macro still comes, with the card status it could not read left at zero.
+  DalStatusMacroRecord macro{};
+  macro.cardStatus = -1;
+  std::vector<Got> recs = ExchangeKeeping(e2e::Command(DAL_CMD_GET_STATUS_MACRO), DAL_RSP_STATUS_MACRO, &macro);
+  EXPECT_EQ(IdsOf(recs), (Ids{{R, DAL_RSP_STATUS_MACRO}, {R, DAL_RSP_CMD_COMPLETE}}));
+  EXPECT_EQ(macro.cardStatus, 0);
+}
+
 TEST_F(DalOnPty, UnsolicitedCodeBetweenCommandsIsAnEvent) {
   Open();
   ASSERT_TRUE(sim_.Do("urc +CMTI: \"SM\",3"));
