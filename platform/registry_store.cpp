@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/registry_names.h"
 
@@ -85,6 +86,14 @@ LONG SetUpNewFile(const std::string& file) {
   return ErrorFromSqlite(rc != SQLITE_OK ? rc : closed);
 }
 
+// Gives the file `temp` the name `file` unless that name is taken; a taken name is no
+// error. A hard link where the file system has them, else a rename that replaces nothing.
+bool PutInPlace(const std::string& temp, const std::string& file) {
+  if (::link(temp.c_str(), file.c_str()) == 0 || errno == EEXIST) return true;
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  return ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0 || errno == EEXIST;
+}
+
 // Makes the hive file in one step: a copy set up under a temporary name in the same folder
 // is linked into place, so that no process ever opens a hive without its tables (two
 // processes setting up one empty file at once would refuse each other's switch to WAL).
@@ -100,9 +109,7 @@ LONG CreateHiveFile(const HiveFileSpec& spec) {
   }
   ::close(fd);
   if (rc == ERROR_SUCCESS) rc = SetUpNewFile(temp);
-  if (rc == ERROR_SUCCESS && ::link(temp.c_str(), spec.file.c_str()) != 0 && errno != EEXIST) {
-    rc = ErrorFromErrno(errno);
-  }
+  if (rc == ERROR_SUCCESS && !PutInPlace(temp, spec.file.string())) rc = ErrorFromErrno(errno);
   ::unlink(temp.c_str());
   return rc;
 }
