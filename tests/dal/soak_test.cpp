@@ -88,7 +88,13 @@ enum class Trouble {
   kUnsolicited,
   kHeldUnsolicited,  // "+CMT" and its PDU line in the middle of the answer
   kMacroNoOperator,  // the status macro's "+COPS?" part fails with 14 or 256: still answered
+  kEcho,             // the card echoes the command line
 };
+
+// An unsolicited code the card sends now and then while a batch is on its way, wherever it
+// falls; its events are counted apart from the commands' records.
+constexpr const char* kStray = "BUSY";
+constexpr int32_t kStrayEvt = DAL_EVT_CALL_BUSY;
 
 // Unsolicited codes sent in the middle of an answer, none of them an answer to a command of
 // the mix, with the event each one gives.
@@ -206,7 +212,7 @@ class DalSoak : public ::testing::Test {
   }
 
   // Sends one batch (the trouble hits its first command), takes its records and checks them.
-  void RunBatch(std::vector<Planned>& batch) {
+  void RunBatch(std::vector<Planned>& batch, int until) {
     const Planned& first = batch.front();
     sim::Fault f;
     bool faulted = true;
@@ -245,6 +251,9 @@ class DalSoak : public ::testing::Test {
       case Trouble::kMacroNoOperator:
         f = sim::Fault::Cme(rng_() % 2 ? 14 : 256);
         break;
+      case Trouble::kEcho:
+        f = sim::Fault::Echo();
+        break;
     }
     // The macro's fault hits its "+COPS?" part alone; the rest hit the first command line.
     if (faulted)
@@ -255,8 +264,15 @@ class DalSoak : public ::testing::Test {
       DalCmdRecord r = Build(p.kind);
       ASSERT_EQ(dalSendCmd(&r), DAL_OK);
     }
+    // Not in the last batch before a pull or the end, so that every stray code is read
+    // while the DAL still reads.
+    if (rng_() % 10 == 0 && until > done_ + static_cast<int>(batch.size())) {
+      card_->SendUnsolicited(kStray);
+      ++straySent_;
+    }
     std::vector<Got> recs = e2e::TakeFinals(static_cast<int>(batch.size()), 10000);
     driver_.AllowTimeouts(false);
+    Strip(&recs);
     std::vector<std::vector<Got>> groups = Groups(recs);
     ASSERT_EQ(groups.size(), batch.size()) << "command #" << done_ << ": a command got no final record";
     for (size_t i = 0; i < batch.size(); ++i) {
@@ -265,6 +281,26 @@ class DalSoak : public ::testing::Test {
     }
     done_ += static_cast<int>(batch.size());
     if (first.trouble == Trouble::kNoAnswer) ++timeouts_;
+  }
+
+  // Removes the stray codes' events from the records, counting them.
+  void Strip(std::vector<Got>* recs) {
+    auto stray = [](const Got& g) { return g.kind == DAL_KIND_EVENT && g.id == kStrayEvt; };
+    strayGot_ += static_cast<int>(std::count_if(recs->begin(), recs->end(), stray));
+    recs->erase(std::remove_if(recs->begin(), recs->end(), stray), recs->end());
+  }
+
+  // Waits (real time, bounded) until the event of every stray code sent has come; fails
+  // on any other record.
+  void AwaitStrays() {
+    for (int i = 0; i < 500 && strayGot_ < straySent_; ++i) {
+      std::vector<Got> recs;
+      e2e::TakeQueued(&recs);
+      Strip(&recs);
+      for (const Got& g : recs) ADD_FAILURE() << "unexpected record between batches: " << g;
+      if (strayGot_ < straySent_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(strayGot_, straySent_);
   }
 
   // Plans and runs batches until `until` commands have been run.
@@ -291,6 +327,8 @@ class DalSoak : public ::testing::Test {
         t = Trouble::kHeldUnsolicited;
       else if (roll < 480)
         t = Trouble::kMacroNoOperator;
+      else if (roll < 510)
+        t = Trouble::kEcho;
       // An unanswered command goes alone, so no other command's time-out is run out with it.
       int size = t == Trouble::kNoAnswer ? 1 : 1 + static_cast<int>(rng_() % 6);
       size = std::min(size, until - done_);
@@ -303,7 +341,7 @@ class DalSoak : public ::testing::Test {
         }
         batch.push_back(p);
       }
-      RunBatch(batch);
+      RunBatch(batch, until);
       if (++batches_ % 200 == 0) {  // the card's logs of what it was sent
         card_->ClearReceived();
         card_->ClearIoctlLog();
@@ -368,6 +406,8 @@ class DalSoak : public ::testing::Test {
   int done_ = 0;
   int batches_ = 0;
   int timeouts_ = 0;
+  int straySent_ = 0;
+  int strayGot_ = 0;
 };
 
 TEST_F(DalSoak, MixedCommandsWithRandomFaultsAndOneReplug) {
@@ -383,11 +423,14 @@ TEST_F(DalSoak, MixedCommandsWithRandomFaultsAndOneReplug) {
   ASSERT_EQ(dalOpen(e2e::Notify, kCtrl), DAL_OK);
   EXPECT_EQ(e2e::ThreadCount(), threadsClosed + 2);  // the write thread and the read thread
   RunUntil(kCommands / 2);
+  AwaitStrays();
   ASSERT_FALSE(HasFailure());
   PullAndReplug(threadsClosed);
   ASSERT_FALSE(HasFailure());
   RunUntil(kCommands);
+  AwaitStrays();
   ASSERT_FALSE(HasFailure());
+  EXPECT_GT(straySent_, 0);
 
   std::vector<Got> rest;
   e2e::TakeQueued(&rest);
@@ -414,7 +457,8 @@ TEST_F(DalSoak, MixedCommandsWithRandomFaultsAndOneReplug) {
   (void)heapBefore;  // the sanitizer's leak check covers it
 #endif
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("soak: %d commands in %d batches, %d unanswered, %.1f s\n", done_, batches_, timeouts_, secs);
+  std::printf("soak: %d commands in %d batches, %d unanswered, %d stray codes, %.1f s\n", done_, batches_, timeouts_,
+              straySent_, secs);
 }
 
 }  // namespace
