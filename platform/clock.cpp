@@ -102,44 +102,38 @@ void ManualClock::SetWallTime(WallTime t) {
 
 bool ManualClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
                             SteadyTime deadline, const std::function<bool()>& pred) {
-  if (pred()) return true;
-  auto w = std::make_shared<Waiter>();
-  w->mutex = lock.mutex();
-  w->cv = &cv;
-  w->deadline = deadline;
-  std::list<std::shared_ptr<Waiter>>::iterator it;
-  {
-    std::lock_guard<std::mutex> g(impl_->m);
-    if (impl_->now >= deadline) return pred();
-    impl_->waiters.push_back(w);
-    it = std::prev(impl_->waiters.end());
-  }
-  impl_->changed.notify_all();
-  bool result;
   for (;;) {
-    if (pred()) {
-      result = true;
-      break;
+    if (pred()) return true;
+    auto w = std::make_shared<Waiter>();
+    w->mutex = lock.mutex();
+    w->cv = &cv;
+    w->deadline = deadline;
+    std::list<std::shared_ptr<Waiter>>::iterator it;
+    {
+      std::lock_guard<std::mutex> g(impl_->m);
+      if (impl_->now >= deadline) return false;
+      impl_->waiters.push_back(w);
+      it = std::prev(impl_->waiters.end());
     }
-    if (SteadyNow() >= deadline) {
-      result = false;
-      break;
+    impl_->changed.notify_all();
+    while (!pred() && SteadyNow() < deadline) cv.wait(lock);
+    // Leave the registration without holding the caller's mutex (Advance takes gate, then it).
+    lock.unlock();
+    {
+      std::lock_guard<std::mutex> g(w->gate);
+      w->alive = false;
     }
-    cv.wait(lock);
+    {
+      std::lock_guard<std::mutex> g(impl_->m);
+      impl_->waiters.erase(it);
+    }
+    impl_->changed.notify_all();
+    lock.lock();
+    // The state may have changed while the lock was let go: decide on what holds now, and
+    // wait again when the predicate has become false before the deadline.
+    if (pred()) return true;
+    if (SteadyNow() >= deadline) return false;
   }
-  // Leave the registration without holding the caller's mutex (Advance takes gate, then it).
-  lock.unlock();
-  {
-    std::lock_guard<std::mutex> g(w->gate);
-    w->alive = false;
-  }
-  {
-    std::lock_guard<std::mutex> g(impl_->m);
-    impl_->waiters.erase(it);
-  }
-  impl_->changed.notify_all();
-  lock.lock();
-  return result;
 }
 
 void ManualClock::Advance(Milliseconds d) {

@@ -104,6 +104,29 @@ TEST(Mutex, RecursiveForOwnerAndUnlockByOtherThreadRefused) {
   EXPECT_FALSE(m.Unlock());
 }
 
+// Timed waits on the manual clock let go of the caller's lock while they leave; a mutex
+// taken that way must still have one owner at a time.
+TEST(Mutex, TimedLocksOnTheManualClockNeverShareOwnership) {
+  platform::ScopedManualClock clock;
+  platform::Mutex m;
+  std::atomic<int> inside{0};
+  std::atomic<bool> shared{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        if (m.Lock(1000) != WaitResult::Signaled) continue;
+        if (inside.fetch_add(1) != 0) shared = true;
+        std::this_thread::yield();
+        inside.fetch_sub(1);
+        m.Unlock();
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_FALSE(shared);
+}
+
 TEST(NamedObjects, SameNameSameObject) {
   auto a = platform::CreateNamedEvent("dalCmdRspEvt", false, false);
   auto b = platform::CreateNamedEvent("dalCmdRspEvt", false, false);
