@@ -133,6 +133,11 @@ class ClockDriver {
     std::lock_guard<std::mutex> g(m_);
     allowLong_ = on;
   }
+  // Also runs out a time-out once no record has been queued for `idleMs` of real time (0: never).
+  void AllowTimeoutsWhenIdle(int idleMs) {
+    std::lock_guard<std::mutex> g(m_);
+    idleMs_ = idleMs;
+  }
   uint64_t TimeoutsRunOut() const { return longAdvances_.load(); }
 
  private:
@@ -147,15 +152,32 @@ class ClockDriver {
       if (ahead <= std::chrono::milliseconds(500) ||
           (ahead > std::chrono::seconds(2) && ahead <= std::chrono::seconds(3))) {
         clock_.Advance(ahead);
-      } else if (allowLong_ && ahead >= std::chrono::seconds(5)) {
+      } else if (ahead >= std::chrono::seconds(5) && (allowLong_ || Idle())) {
         clock_.Advance(ahead);
         longAdvances_.fetch_add(1);
+        lastChange_ = std::chrono::steady_clock::now();
       }
     }
   }
 
+  // With m_ held: no record has been queued for idleMs_ of real time.
+  bool Idle() {
+    if (idleMs_ <= 0) return false;
+    const uint64_t posted = Count().posted.load();
+    const auto now = std::chrono::steady_clock::now();
+    if (posted != lastPosted_) {
+      lastPosted_ = posted;
+      lastChange_ = now;
+      return false;
+    }
+    return now - lastChange_ >= std::chrono::milliseconds(idleMs_);
+  }
+
   platform::ManualClock& clock_;
   std::mutex m_;
+  int idleMs_ = 0;
+  uint64_t lastPosted_ = 0;
+  std::chrono::steady_clock::time_point lastChange_ = std::chrono::steady_clock::now();
   std::atomic<bool> stop_{false};
   bool allowLong_ = false;
   std::atomic<uint64_t> longAdvances_{0};

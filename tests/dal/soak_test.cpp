@@ -12,6 +12,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 
 #include "dal/dal.h"
 #include "platform/clock.h"
+#include "platform/sync.h"
 #include "sim/card.h"
 #include "tests/dal/e2e_client.h"
 #include "tests/dal/pair_card.h"
@@ -500,6 +502,120 @@ TEST(DalSoakBusyCard, BusyForGoodEndsOnceAfterTheResendWindow) {
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0].id, DAL_RSP_CMD_COMPLETE);
   EXPECT_EQ(dalClose(), DAL_OK);
+}
+
+}  // namespace
+
+namespace {
+
+// Suspend and resume at random points of a batch's way: each command still ends exactly once,
+// in order (as a time-out when the suspension caught it), and nothing is answered twice.
+TEST(DalSoakSuspend, SuspendAtRandomPointsKeepsOneFinalEach) {
+  dal_test::UseTestDeviceMap();
+  platform::ScopedManualClock clock;
+  e2e::ClockDriver driver(clock.get());
+  sim::ScopedCard card;
+  ASSERT_EQ(dalOpen(e2e::Notify, kCtrl), DAL_OK);
+  driver.AllowTimeoutsWhenIdle(200);
+  std::mt19937 rng(7);
+#ifdef E2E_TSAN
+  constexpr int kRounds = 300;
+#else
+  constexpr int kRounds = 1000;
+#endif
+  int timedOut = 0;
+  for (int round = 0; round < kRounds && !::testing::Test::HasFailure(); ++round) {
+    std::vector<int32_t> ids;
+    int n = 1 + static_cast<int>(rng() % 4);
+    int suspendAfter = static_cast<int>(rng() % (n + 1));
+    for (int i = 0; i < n; ++i) {
+      const Kind& k = kKinds[rng() % std::size(kKinds)];
+      DalCmdRecord r = Build(k);
+      ASSERT_EQ(dalSendCmd(&r), DAL_OK);
+      ids.push_back(k.cmd);
+      if (i + 1 == suspendAfter) {
+        if (rng() % 2) std::this_thread::sleep_for(std::chrono::microseconds(rng() % 200));
+        ASSERT_EQ(dalSuspend(), DAL_OK);
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 300));
+        ASSERT_EQ(dalResume(), DAL_OK);
+      }
+    }
+    std::vector<Got> recs = e2e::TakeFinals(n, 10000);
+    std::vector<Got> finals;
+    for (const Got& g : recs)
+      if (e2e::IsFinal(g)) finals.push_back(g);
+    ASSERT_EQ(finals.size(), ids.size()) << "round " << round;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      EXPECT_EQ(finals[i].w0, ids[i]) << "round " << round << " command " << i << " " << finals[i];
+      EXPECT_TRUE(finals[i].id == DAL_RSP_CMD_COMPLETE || finals[i].id == DAL_RSP_CMD_TIMEOUT)
+          << "round " << round << " " << finals[i];
+      if (finals[i].id == DAL_RSP_CMD_TIMEOUT) ++timedOut;
+    }
+  }
+  // Nothing more comes: a late answer of a suspended command was not taken for another's.
+  DalCmdRecord nop = e2e::Command(DAL_CMD_NOP);
+  ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
+  std::vector<Got> recs = e2e::TakeFinals(1, 10000);
+  ASSERT_FALSE(recs.empty());
+  EXPECT_EQ(recs.back().id, DAL_RSP_CMD_COMPLETE);
+  EXPECT_EQ(recs.back().w0, DAL_CMD_NOP);
+  EXPECT_GT(timedOut, 0);
+  EXPECT_EQ(dalClose(), DAL_OK);
+  std::printf("suspend soak: %d rounds, %d commands caught by a suspension, %d waited out their time-out\n",
+              kRounds, timedOut, static_cast<int>(driver.TimeoutsRunOut()));
+}
+
+}  // namespace
+
+namespace {
+
+// Reproducers of a fault outside the DAL, kept disabled until it is mended (run them with
+// --gtest_also_run_disabled_tests): platform::Event::Set does not release a thread already
+// waiting when a Reset follows before that thread has run, so dalSuspend's wake-up of the
+// write thread is lost when dalResume (which resets "dalCmdRspEvt") comes at once, and the
+// command in flight waits out its whole time-out instead of ending at once.
+TEST(DalSoakSuspend, DISABLED_EventSetWakesItsWaiterEvenWhenAResetFollows) {
+  platform::ScopedManualClock clock;
+  platform::Event event(/*manualReset=*/false, /*initialState=*/false);
+  int lost = 0;
+  for (int round = 0; round < 20; ++round) {  // the waiter wins the race now and then
+    std::atomic<int> result{-1};
+    std::thread waiter([&] { result = event.Wait(60000) == platform::WaitResult::Signaled ? 1 : 0; });
+    ASSERT_TRUE(clock->WaitForWaiters(1));
+    event.Set();
+    event.Reset();
+    for (int i = 0; i < 20 && result < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (result < 0) clock->Advance(std::chrono::seconds(61));  // let the lost waiter go
+    waiter.join();
+    if (result != 1) ++lost;
+  }
+  EXPECT_EQ(lost, 0) << "a Set before a Reset did not release the waiting thread";
+}
+
+TEST(DalSoakSuspend, DISABLED_QuickResumeStillEndsTheCommandInFlightAtOnce) {
+  dal_test::UseTestDeviceMap();
+  platform::ScopedManualClock clock;
+  sim::ScopedCard card;
+  ASSERT_EQ(dalOpen(e2e::Notify, kCtrl), DAL_OK);
+  struct Closer {  // a close wakes a write thread that still waits
+    ~Closer() {
+      dalClose();
+      std::vector<Got> rest;
+      e2e::TakeQueued(&rest);
+    }
+  } closer;
+  card->InjectFault(sim::kAnyLine, sim::Fault::NoAnswer().Times(1));
+  DalCmdRecord nop = e2e::Command(DAL_CMD_NOP);
+  ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
+  ASSERT_TRUE(card->WaitReceived(kCtrl, "AT\r\n"));
+  ASSERT_TRUE(clock->WaitForWaiters(1));  // the write thread waits for the answer
+  ASSERT_EQ(dalSuspend(), DAL_OK);
+  ASSERT_EQ(dalResume(), DAL_OK);
+  std::vector<Got> recs = e2e::TakeFinals(1, 2000);  // the clock stands still
+  EXPECT_EQ(recs.size(), 1u) << "the command in flight did not end at the suspension";
+  if (!recs.empty()) {
+    EXPECT_EQ(recs[0].id, DAL_RSP_CMD_TIMEOUT);
+  }
 }
 
 }  // namespace
