@@ -619,3 +619,58 @@ TEST(DalSoakSuspend, DISABLED_QuickResumeStillEndsTheCommandInFlightAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Open and close again and again while the DAL holds everything it can hold at a close:
+// commands still queued, a command in flight with part of its answer parsed, an event waiting
+// for its continuation line, records nobody took. No thread and no record outlives a close.
+TEST(DalSoakCycles, CloseInTheMiddleOfEverythingLeavesNothingBehind) {
+#ifndef E2E_SANITIZED
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kDalPayloadSize / 2));
+#endif
+  dal_test::UseTestDeviceMap();
+  platform::ScopedManualClock clock;
+  e2e::ClockDriver driver(clock.get());
+  sim::ScopedCard card;
+  const HeapUse heapBefore = HeapInUse();
+  const int threadsClosed = e2e::ThreadCount();
+  // A close takes about 100 ms: the read thread notices it at the end of its 100-ms wait.
+#ifdef E2E_TSAN
+  constexpr int kCycles = 20;
+#else
+  constexpr int kCycles = 40;
+#endif
+  for (int cycle = 0; cycle < kCycles && !::testing::Test::HasFailure(); ++cycle) {
+    card->ClearReceived();
+    ASSERT_EQ(dalOpen(e2e::Notify, kCtrl), DAL_OK) << "cycle " << cycle;
+    // A direct SMS whose PDU line never comes: held for its continuation.
+    card->SendUnsolicited("+CMT: ,36");
+    // The macro's "+CFUN?" part is answered, its "+CSQ" part never: a pending response.
+    card->InjectFault("+CSQ", sim::Fault::NoAnswer().Times(1));
+    DalCmdRecord macro = e2e::Command(DAL_CMD_GET_STATUS_MACRO);
+    DalCmdRecord nop = e2e::Command(DAL_CMD_NOP);
+    ASSERT_EQ(dalSendCmd(&nop), DAL_OK);  // answered: its record is left untaken
+    ASSERT_EQ(dalSendCmd(&macro), DAL_OK);
+    ASSERT_EQ(dalSendCmd(&nop), DAL_OK);  // still queued at the close
+    ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
+    ASSERT_TRUE(card->WaitReceived(kCtrl, "AT+CFUN?;+CSQ;+CREG?;+CGREG?;+COPS?\r\n")) << "cycle " << cycle;
+    if (cycle % 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the answer read, or not yet
+    ASSERT_EQ(dalClose(), DAL_OK);
+    EXPECT_EQ(e2e::ThreadCount(), threadsClosed) << "cycle " << cycle;
+    card->ClearFaults();
+  }
+  card->ClearReceived();
+  card->ClearIoctlLog();
+#ifndef E2E_SANITIZED
+  const HeapUse heapAfter = HeapInUse();
+  EXPECT_LT(heapAfter.mapped, heapBefore.mapped + kDalPayloadSize)
+      << "mapped blocks grew by " << (heapAfter.mapped - heapBefore.mapped);
+  EXPECT_LT(heapAfter.arena, heapBefore.arena + 1024 * 1024)
+      << "the heap grew by " << (heapAfter.arena - heapBefore.arena);
+#else
+  (void)heapBefore;  // the sanitizer's leak check covers it
+#endif
+}
+
+}  // namespace
