@@ -1,12 +1,16 @@
-// Soak: many commands of mixed kinds against the simulated card while it misbehaves at
-// random, with one pull and re-plug of the card halfway. Every command must end in exactly
-// one final record of the kind its fault calls for, no record may stay behind, and the DAL
-// must leave no thread behind and work again once re-opened after the re-plug.
+// Soak tests of the DAL against the simulated card:
+// - many commands of mixed kinds while the card misbehaves at random, with one pull and
+//   re-plug halfway: every command ends in exactly one final record of the kind its fault
+//   calls for, no record stays behind, no thread outlives a close, and the DAL works again
+//   once re-opened after the re-plug;
+// - a card that stays busy (CME 513) until the resend window closes;
+// - suspend and resume at random points of a batch's way;
+// - closes in the middle of everything the DAL can hold.
 //
 // The DAL's waits run on a ManualClock that e2e::ClockDriver moves on, so an unanswered
 // command costs its time-out on that clock, not in real time. Real time bounds only the
-// client's waits. Under ThreadSanitizer, which runs it several times slower, the command
-// count is halved, so the test stays well within its minute there too.
+// client's waits. Under ThreadSanitizer, which runs them several times slower, the counts
+// are smaller, so the tests stay well within their minute there too.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -16,11 +20,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "dal/dal.h"
