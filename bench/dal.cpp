@@ -3,7 +3,9 @@
 // floor). For DAL_CMD_NOP ("AT") and the status macro it prints round trips per second, the
 // latency per command (median, 99th percentile), the DAL's figures as a ratio to the floor,
 // the CPU time per command (the whole process: client, DAL threads and the card thread),
-// and the resident memory before and after 100,000 commands through the DAL.
+// and the resident memory before and after 100,000 commands through the DAL. A third run
+// hands the bare exchange over between a writer and a reader thread as the DAL does, to
+// show how much of the DAL's figure its two hand-offs alone cost.
 //
 // usage: bench_dal [COMMANDS_PER_RUN]   (default 50000; the DAL runs NOP and the status
 // macro that many times each, so the memory figure is taken after twice that many)
@@ -144,6 +146,76 @@ bool BareExchange(platform::Device& dev, const char* line, std::string& buf) {
   }
 }
 
+// The same exchange handed over as the DAL's two threads hand it: the client gives the line
+// to a writer thread and waits; a reader thread reads until the final "OK" and wakes the
+// client. Nothing is parsed and nothing allocated: this is what the two hand-offs cost.
+class Relay {
+ public:
+  explicit Relay(platform::Device& dev) : dev_(dev), writer_([this] { Write(); }), reader_([this] { Read(); }) {}
+  ~Relay() {
+    {
+      std::lock_guard<std::mutex> g(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    writer_.join();
+    reader_.join();
+  }
+  bool Exchange(const char* line) {
+    std::unique_lock<std::mutex> g(m_);
+    line_ = line;
+    done_ = false;
+    cv_.notify_all();
+    return cv_.wait_for(g, std::chrono::seconds(10), [&] { return done_; }) && ok_;
+  }
+
+ private:
+  void Write() {
+    std::unique_lock<std::mutex> g(m_);
+    for (;;) {
+      cv_.wait(g, [&] { return stop_ || line_; });
+      if (stop_) return;
+      const char* line = line_;
+      line_ = nullptr;
+      g.unlock();
+      size_t len = std::strlen(line);
+      bool wrote = dev_.Write(line, len) == static_cast<long>(len);
+      g.lock();
+      if (!wrote) Finish(false);
+    }
+  }
+  void Read() {
+    std::string buf;
+    char chunk[1024];
+    while (!stop_) {
+      if (!dev_.WaitReadable(100)) continue;
+      long n = dev_.Read(chunk, sizeof chunk);
+      if (n < 0) return;
+      buf.append(chunk, static_cast<size_t>(n));
+      if (buf.size() >= 4 && buf.compare(buf.size() - 4, 4, "OK\r\n") == 0) {
+        buf.clear();
+        std::lock_guard<std::mutex> g(m_);
+        Finish(true);
+      }
+    }
+  }
+  void Finish(bool ok) {  // with m_ held
+    ok_ = ok;
+    done_ = true;
+    cv_.notify_all();
+  }
+
+  platform::Device& dev_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  const char* line_ = nullptr;
+  bool done_ = false;
+  bool ok_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread writer_;
+  std::thread reader_;
+};
+
 bool DalExchange(const DalCmdRecord& cmd) { return dalSendCmd(&cmd) == DAL_OK && AwaitFinal(); }
 
 void PrintRun(const Run& r) {
@@ -151,10 +223,10 @@ void PrintRun(const Run& r) {
               r.Percentile(0.99), r.cpuUs);
 }
 
-void PrintRatio(const char* what, const Run& dal, const Run& floor) {
-  std::printf("  %-12s %11.2fx %11.2fx %11.2fx %11.2fx   (DAL / floor; goal within 2x)\n", what,
+void PrintRatio(const char* what, const Run& dal, const Run& floor, const char* note) {
+  std::printf("  %-12s %11.2fx %11.2fx %11.2fx %11.2fx   %s\n", what,
               floor.RoundTripsPerSecond() / dal.RoundTripsPerSecond(), dal.Percentile(0.5) / floor.Percentile(0.5),
-              dal.Percentile(0.99) / floor.Percentile(0.99), dal.cpuUs / floor.cpuUs);
+              dal.Percentile(0.99) / floor.Percentile(0.99), dal.cpuUs / floor.cpuUs, note);
 }
 
 // What one response record costs the allocator as the DAL treats it: a zero-filled block of
@@ -191,6 +263,7 @@ int main(int argc, char** argv) {
   int rc = 0;
 
   Run floorNop("NOP"), floorMacro("status macro"), dalNop("NOP"), dalMacro("status macro");
+  Run relayNop("NOP"), relayMacro("status macro");
   {
     // The floor, on the card's control interface opened directly.
     int error = 0;
@@ -204,6 +277,13 @@ int main(int argc, char** argv) {
     if (!Measure(&floorNop, n, card.get(), [&] { return BareExchange(*dev, "AT\r\n", buf); }) ||
         !Measure(&floorMacro, n, card.get(), [&] { return BareExchange(*dev, kMacroLine, buf); }))
       rc = 1;
+    if (rc == 0) {
+      Relay relay(*dev);
+      for (int i = 0; i < 1000; ++i) relay.Exchange("AT\r\n");
+      if (!Measure(&relayNop, n, card.get(), [&] { return relay.Exchange("AT\r\n"); }) ||
+          !Measure(&relayMacro, n, card.get(), [&] { return relay.Exchange(kMacroLine); }))
+        rc = 1;
+    }
     dev->Close();
   }
 
@@ -240,12 +320,17 @@ int main(int argc, char** argv) {
   std::printf(" floor (bare write, then read until OK), %d each:\n", n);
   PrintRun(floorNop);
   PrintRun(floorMacro);
+  std::printf(" the floor handed over by a writer and a reader thread (the DAL's two hand-offs), %d each:\n", n);
+  PrintRun(relayNop);
+  PrintRun(relayMacro);
   std::printf(" DAL (dalSendCmd, notification, dalGetRspEvt until the final record), %d each:\n", n);
   PrintRun(dalNop);
   PrintRun(dalMacro);
   std::printf(" ratio:       %12s %12s %12s %12s\n", "time/trip", "median", "p99", "CPU");
-  PrintRatio("NOP", dalNop, floorNop);
-  PrintRatio("status macro", dalMacro, floorMacro);
+  PrintRatio("NOP", dalNop, floorNop, "(DAL / floor; goal within 2x)");
+  PrintRatio("status macro", dalMacro, floorMacro, "(DAL / floor; goal within 2x)");
+  PrintRatio("NOP", dalNop, relayNop, "(DAL / handed-over floor)");
+  PrintRatio("status macro", dalMacro, relayMacro, "(DAL / handed-over floor)");
   std::printf(" one record (%zu bytes) zero-filled, wiped and freed: %.1f us; the DAL builds 1 for NOP, 2 for the macro\n",
               sizeof(DalRspEvtRecord), RecordCostUs());
   std::printf(" memory: RSS %ld KB before, %ld KB after %d commands through the DAL (%+ld KB)\n", rssBefore,
