@@ -8,11 +8,16 @@ Event::Event(bool manualReset, bool initialState) : manual_(manualReset), signal
 
 void Event::Set() {
   std::lock_guard<std::mutex> g(m_);
-  signaled_ = true;
-  if (manual_)
+  if (manual_) {
+    signaled_ = true;
+    ++generation_;
     cv_.notify_all();
-  else
-    cv_.notify_one();
+  } else if (waiters_ > releases_) {
+    ++releases_;  // hand the Set to one waiting thread; the event itself stays reset
+    cv_.notify_all();
+  } else {
+    signaled_ = true;
+  }
 }
 
 void Event::Reset() {
@@ -27,10 +32,24 @@ bool Event::IsSet() {
 
 WaitResult Event::Wait(int64_t timeoutMs) {
   std::unique_lock<std::mutex> lock(m_);
-  bool ok = signaled_;
-  if (!ok && timeoutMs != 0) ok = GetClock().WaitFor(lock, cv_, timeoutMs, [this] { return signaled_; });
+  if (signaled_) {
+    if (!manual_) signaled_ = false;
+    return WaitResult::Signaled;
+  }
+  if (timeoutMs == 0) return WaitResult::Timeout;
+  ++waiters_;
+  const uint64_t generation = generation_;
+  bool ok = GetClock().WaitFor(lock, cv_, timeoutMs, [&] {
+    return manual_ ? (signaled_ || generation_ != generation) : (releases_ > 0 || signaled_);
+  });
+  --waiters_;
   if (!ok) return WaitResult::Timeout;
-  if (!manual_) signaled_ = false;
+  if (!manual_) {
+    if (releases_ > 0)
+      --releases_;
+    else
+      signaled_ = false;
+  }
   return WaitResult::Signaled;
 }
 

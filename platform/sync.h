@@ -16,7 +16,9 @@ namespace platform {
 enum class WaitResult { Signaled, Timeout };
 
 // Auto-reset or manual-reset event. A Set with no waiter stays set; a satisfied wait
-// resets an auto-reset event (one waiter released per Set).
+// resets an auto-reset event (one waiter released per Set). A Set releases the threads that
+// wait at that moment (one for auto-reset, all for manual-reset) even when a Reset follows
+// before they have run.
 class Event {
  public:
   Event(bool manualReset, bool initialState);
@@ -32,6 +34,9 @@ class Event {
  private:
   const bool manual_;
   bool signaled_;
+  int waiters_ = 0;          // threads inside Wait
+  int releases_ = 0;         // auto-reset: waiters released by a Set and not yet gone
+  uint64_t generation_ = 0;  // manual-reset: counts Sets, so a waiter sees one it slept through
   std::mutex m_;
   std::condition_variable cv_;
 };

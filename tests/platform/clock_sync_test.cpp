@@ -75,6 +75,30 @@ TEST(Event, AutoResetReleasesOneWaitAndStaysSetWithoutWaiter) {
   EXPECT_EQ(manual.Wait(0), WaitResult::Timeout);
 }
 
+// A Set releases the thread that waits at that moment even when a Reset follows at once;
+// for an auto-reset event it releases exactly one of them.
+TEST(Event, SetReleasesItsWaitersEvenWhenAResetFollows) {
+  platform::ScopedManualClock clock;
+  for (bool manual : {false, true}) {
+    platform::Event event(manual, false);
+    std::atomic<int> released{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 2; ++i)
+      waiters.emplace_back([&] {
+        if (event.Wait(60000) == WaitResult::Signaled) ++released;
+      });
+    ASSERT_TRUE(clock->WaitForWaiters(2));
+    event.Set();
+    event.Reset();
+    int expected = manual ? 2 : 1;
+    while (released < expected) std::this_thread::yield();
+    clock->Advance(Milliseconds(60000));  // the rest time out
+    for (auto& t : waiters) t.join();
+    EXPECT_EQ(released, expected) << (manual ? "manual-reset" : "auto-reset");
+    EXPECT_FALSE(event.IsSet());
+  }
+}
+
 TEST(Event, SetWakesWaiterBeforeDeadline) {
   platform::ScopedManualClock clock;
   platform::Event e(false, false);
