@@ -572,12 +572,10 @@ TEST(DalSoakSuspend, SuspendAtRandomPointsKeepsOneFinalEach) {
 
 namespace {
 
-// Reproducers of a fault outside the DAL, kept disabled until it is mended (run them with
-// --gtest_also_run_disabled_tests): platform::Event::Set does not release a thread already
-// waiting when a Reset follows before that thread has run, so dalSuspend's wake-up of the
-// write thread is lost when dalResume (which resets "dalCmdRspEvt") comes at once, and the
-// command in flight waits out its whole time-out instead of ending at once.
-TEST(DalSoakSuspend, DISABLED_EventSetWakesItsWaiterEvenWhenAResetFollows) {
+// A suspend's wake-up of the write thread must survive a resume that follows at once
+// (dalResume resets "dalCmdRspEvt"): the command in flight ends at the suspension instead of
+// waiting out its whole time-out.
+TEST(DalSoakSuspend, EventSetWakesItsWaiterEvenWhenAResetFollows) {
   platform::ScopedManualClock clock;
   platform::Event event(/*manualReset=*/false, /*initialState=*/false);
   int lost = 0;
@@ -595,7 +593,7 @@ TEST(DalSoakSuspend, DISABLED_EventSetWakesItsWaiterEvenWhenAResetFollows) {
   EXPECT_EQ(lost, 0) << "a Set before a Reset did not release the waiting thread";
 }
 
-TEST(DalSoakSuspend, DISABLED_QuickResumeStillEndsTheCommandInFlightAtOnce) {
+TEST(DalSoakSuspend, QuickResumeStillEndsTheCommandInFlightAtOnce) {
   dal_test::UseTestDeviceMap();
   platform::ScopedManualClock clock;
   sim::ScopedCard card;
