@@ -1,7 +1,9 @@
 // The DAL core: module state, the allocator, the two queues, open and close, the client's
 // send/take/free functions, suspend and resume, and the internal operations the threads share.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -11,6 +13,7 @@
 
 #include "common/debug_trace.h"
 #include "dal/dal.h"
+#include "dal/dal_charset.h"
 #include "dal/dal_core_internal.h"
 #include "dal/dal_core_ioctl.h"
 #include "dal/dal_fw.h"
@@ -19,11 +22,12 @@
 
 namespace {
 
-// The hidden word in front of every block: the queue link, and the block's size (so that a
-// freed block can be wiped: argument areas carry PINs and passwords).
+// The hidden word in front of every block: the queue link, the block's size and whether it
+// is wiped when freed (command copies: argument areas carry PINs and passwords).
 struct BlockHeader {
   BlockHeader* link;
-  size_t size;
+  uint32_t size;
+  uint32_t wipe;
 };
 static_assert(sizeof(BlockHeader) == 16, "keeps the blocks 16-byte aligned");
 
@@ -66,6 +70,8 @@ struct Core {
   bool sleepExit = false;
   uint64_t kickGeneration = 0;
   std::atomic<uint64_t> controlSnapshots{0};
+  std::atomic<int> liveBlocks{0};
+  std::atomic<uint64_t> cmdSequence{0};
 
   platform::CriticalSection section;
   bool cmdPending = false;
@@ -251,6 +257,15 @@ void dalSetCmdPending(bool pending) {
   C().section.Leave();
 }
 
+void dalStartCmdLine() {
+  C().section.Enter();
+  C().cmdSequence.fetch_add(1);
+  C().cmdPending = true;
+  C().section.Leave();
+}
+
+uint64_t dalCmdSequence() { return C().cmdSequence.load(); }
+
 int32_t dalCurrentCmdId() { return C().currentId.load(); }
 int32_t dalCurrentCmdTimeout() { return C().currentTimeout.load(); }
 const DalCmdRecord& dalCurrentCmdRecord() { return C().currentRecord; }
@@ -299,20 +314,33 @@ void dalDropPendingResponse() {
 DalRspEvtRecord*& dalHeldEvent() { return C().heldEvent; }
 std::vector<uint8_t>& dalOperatorListBuffer() { return C().operatorList; }
 
-void* dalAlloc(size_t size) {
+namespace {
+
+void* AllocBlock(size_t size, bool wipe) {
+  if (size > UINT32_MAX - sizeof(BlockHeader)) return nullptr;
   auto* h = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + size));
   if (!h) return nullptr;
   h->link = nullptr;
-  h->size = size;
+  h->size = static_cast<uint32_t>(size);
+  h->wipe = wipe ? 1 : 0;
+  C().liveBlocks.fetch_add(1, std::memory_order_relaxed);
   return BlockOf(h);
 }
+
+}  // namespace
+
+void* dalAlloc(size_t size) { return AllocBlock(size, false); }
+void* dalAllocWiped(size_t size) { return AllocBlock(size, true); }
 
 void dalFree(void* block) {
   if (!block) return;
   BlockHeader* h = HeaderOf(block);
-  explicit_bzero(block, h->size);
+  if (h->wipe) explicit_bzero(block, h->size);
+  C().liveBlocks.fetch_sub(1, std::memory_order_relaxed);
   std::free(h);
 }
+
+int dalLiveBlocks() { return C().liveBlocks.load(); }
 
 DalRspEvtRecord* dalAllocRspEvt(int32_t kind, int32_t id) {
   auto* r = static_cast<DalRspEvtRecord*>(dalAlloc(sizeof(DalRspEvtRecord)));
@@ -402,6 +430,8 @@ int dalOpen(DalNotifyProc notify, const char* deviceName) {
     SetDevicePath("");
     return DAL_ERR_OPEN_FAILED;
   }
+  // The card starts in its default character set; a +CSCS change is followed from here on.
+  dalSetCardCharset(DAL_CHARSET_GSM);
   c.flags.suspended = false;
   c.flags.interfaceGone = false;
   c.flags.resend = false;
@@ -444,6 +474,9 @@ int dalClose() {
   dalSignalCmdRspEvt();
   if (c.writer.joinable()) c.writer.join();
   c.flags.readExit = true;
+  // Closing the control interface ends the read thread's wait for bytes at once (its failed
+  // read then counts as the close, not as a pulled card).
+  dalCloseControlInterface();
   if (c.reader.joinable()) c.reader.join();
 
   std::unique_lock<std::shared_mutex> gate(c.gate);
@@ -495,7 +528,7 @@ int dalSendCmd(const DalCmdRecord* cmd) {
     return DAL_OK;
   }
 
-  void* copy = dalAlloc(sizeof(DalCmdRecord));
+  void* copy = dalAllocWiped(sizeof(DalCmdRecord));
   if (!copy) return DAL_ERR_NO_MEMORY;
   std::memcpy(copy, cmd, sizeof(DalCmdRecord));
   // The command queue's mutex is only ever held for a list operation: wait for it, so that a

@@ -75,6 +75,8 @@ void dalCmdDone();
 // The pending flag itself (call with the section held; the write thread sets it).
 bool dalCmdPending();
 void dalSetCmdPending(bool pending);
+// Sets the pending flag for a line about to be written and counts up dalCmdSequence.
+void dalStartCmdLine();
 
 // The current command: id 0 and time-out 0 when none is in flight. Id and time-out may be
 // read at any time; the record copy only with the section held.
@@ -83,6 +85,13 @@ int32_t dalCurrentCmdTimeout();
 const DalCmdRecord& dalCurrentCmdRecord();
 void dalSetCurrentCmd(const DalCmdRecord& record, int32_t timeoutSeconds);
 void dalClearCurrentCmd();
+
+// The number of the command line written last: the write thread counts it up (with the
+// section held) each time it sets the command-pending flag to write a line, a resend
+// included. The read thread notes it after each read, so that it knows which line's answer
+// those bytes can be: a final result read before the line in flight now was written belongs
+// to an earlier one and ends nothing.
+uint64_t dalCmdSequence();
 
 // The first write of the command in flight, on the steady clock (milliseconds), for the
 // 20-second resend window.
@@ -108,10 +117,15 @@ std::vector<uint8_t>& dalOperatorListBuffer();
 // ---- Records -----------------------------------------------------------------------------
 
 // The DAL allocator: each block carries a hidden link word (and its size) in front of the
-// address handed out. Blocks are zero-filled when allocated and wiped when freed. Null on
-// out of memory; dalFree(nullptr) does nothing.
+// address handed out. Blocks are zero-filled when allocated. A block allocated with
+// dalAllocWiped (command copies: their argument areas carry PINs and passwords) is also
+// wiped when freed; response and event records are not. Null on out of memory;
+// dalFree(nullptr) does nothing.
 void* dalAlloc(size_t size);
+void* dalAllocWiped(size_t size);
 void dalFree(void* block);
+// Blocks allocated and not yet freed (records the client holds included).
+int dalLiveBlocks();
 // A zero-filled response (kind 0) or event (kind 1) record with the given id, or null.
 DalRspEvtRecord* dalAllocRspEvt(int32_t kind, int32_t id);
 // Appends a finished record to the response queue and then calls the notification procedure

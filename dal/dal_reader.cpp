@@ -10,6 +10,7 @@
 
 #include "common/debug_trace.h"
 #include "dal/dal.h"
+#include "dal/dal_charset.h"
 #include "dal/dal_cmd_table.h"
 #include "dal/dal_core_internal.h"
 #include "dal/dal_parsers.h"
@@ -38,16 +39,9 @@ struct ReaderState {
   int quotes = 0;
   size_t quoteStart = 0;  // start of the quoted text in text-block mode
 
-  // The command the read side last saw in flight, and its generation: a count that goes
-  // up with every command the read side sees being written. Lines belong to the command
-  // that was in flight when their bytes were read (readGen); a final read before the
-  // current command was in flight is an older command's and never ends this one.
-  bool armed = false;
-  int64_t armedWriteMs = 0;
-  int32_t armedCmdId = 0;
-  bool armedFinalSeen = false;  // its final result has been read
-  uint64_t readGen = 0;
-  std::atomic<uint64_t> commandsSeen{0};
+  // The writer's line number (dalCmdSequence) when the bytes being handled were read:
+  // they can only answer that line or an earlier one.
+  uint64_t readSeq = 0;
 };
 
 ReaderState& R() {
@@ -57,35 +51,9 @@ ReaderState& R() {
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
-// With the command section held and a command pending: notices a command that is new to
-// the read side.
-void ArmLocked() {
-  ReaderState& r = R();
-  const int64_t w = dalFirstWriteMillis();
-  const int32_t id = dalCurrentCmdId();
-  // The same command still in flight (or written again after a busy answer). Once its
-  // final has been read, a pending command is a new one even at the same time and id.
-  if (r.armed && w == r.armedWriteMs && id == r.armedCmdId && !r.armedFinalSeen) return;
-  r.armed = true;
-  r.armedWriteMs = w;
-  r.armedCmdId = id;
-  r.armedFinalSeen = false;
-  ++r.commandsSeen;
-}
-
-void Arm() {
-  if (dalCmdPendingTest()) {
-    ArmLocked();
-    dalCmdSectionLeave();
-  }
-}
-
-// With the section held and a command pending: true when the command in flight is the one
-// that was in flight when the line being handled was read.
-bool SameCommandLocked() {
-  ArmLocked();
-  return R().commandsSeen == R().readGen;
-}
+// With the section held and a command pending: true when the line being handled was read
+// after the line in flight now was written (so it may answer it).
+bool SameCommandLocked() { return dalCmdSequence() == R().readSeq; }
 
 // With the section held and a command pending: a final result of an older command (it
 // timed out, or ended, while this one was written). It is dropped and ends nothing.
@@ -97,9 +65,6 @@ bool StaleFinalLocked() {
 
 // A final result read while no command is pending.
 void FinalWithoutCommand() { dalDropPendingResponse(); }
-
-// The command's own final: ends it (section held, command pending).
-void MarkFinalSeenLocked() { R().armedFinalSeen = true; }
 
 // The error number after the colon (decimal), or kNoErrorNumber when there is none.
 int32_t ErrorNumber(std::string_view line) {
@@ -147,8 +112,14 @@ void HandleOk() {
     dalCmdSectionLeave();
     return;
   }
-  MarkFinalSeenLocked();
-  PostPendingAndCompleteLocked(dalCurrentCmdId());
+  const int32_t id = dalCurrentCmdId();
+  // The card took the new character set: text to and from it is converted with that set
+  // from now on (before the client hears of it, so its next command already uses it).
+  if (id == DAL_CMD_SET_CHARACTER_SET) {
+    const int32_t charset = DalArgs<DalCharacterSetArgs>(&dalCurrentCmdRecord())->charset;
+    if (charset >= 0 && charset < kDalCharsetCount) dalSetCardCharset(charset);
+  }
+  PostPendingAndCompleteLocked(id);
   dalCmdDone();
 }
 
@@ -162,7 +133,6 @@ void HandleError() {
     dalCmdSectionLeave();
     return;
   }
-  MarkFinalSeenLocked();
   const int32_t id = dalCurrentCmdId();
   DebugTrace("dalReadThread: AT parser ERROR, cmdId=%d:%s", id, dalCmdName(id));
   PostErrorLocked(DAL_RSP_AT_PARSER_ERROR, id, 0, false);
@@ -201,7 +171,6 @@ void HandleCmeError(std::string_view line) {
     op = DalOperatorPart{};
     op.mode = number == 14 ? 6 : 5;
     op.format = 3;
-    MarkFinalSeenLocked();
     PostPendingAndCompleteLocked(id);
     dalCmdDone();
     return;
@@ -220,13 +189,10 @@ void HandleCmeError(std::string_view line) {
     DalRspEvtRecord*& p = dalPendingResponse();
     dalFree(p);
     p = nullptr;
-    // The same line is written again: its final result is still to come.
-    R().armedFinalSeen = false;
     dalCmdDone();
     return;
   }
 
-  MarkFinalSeenLocked();
   DebugTrace("dalReadThread: +CME ERROR, cmdId=%d:%s", id, dalCmdName(id));
   PostErrorLocked(DAL_RSP_CME_ERROR, id, number, true);
   dalCmdDone();
@@ -242,7 +208,6 @@ void HandleCmsError(std::string_view line) {
     dalCmdSectionLeave();
     return;
   }
-  MarkFinalSeenLocked();
   const int32_t id = dalCurrentCmdId();
   const int32_t number = ErrorNumber(line);
   if (id == DAL_CMD_LIST_SIM_SMS_MSG && number == 303) {
@@ -574,14 +539,9 @@ void dalPostUnsolicited(int32_t evtId, const char* text) {
 }
 
 void dalReaderReset() {
-  ReaderState& r = R();
   ResetScan();
-  r.armed = false;
-  r.armedFinalSeen = false;
-  r.readGen = r.commandsSeen;
+  R().readSeq = dalCmdSequence();
 }
-
-uint64_t dalReaderCommandsSeen() { return R().commandsSeen.load(); }
 
 // ---- The thread -------------------------------------------------------------------------------------
 
@@ -602,11 +562,12 @@ void dalReadThread() {
       dalSleepMs(kGoneWaitMs);
       continue;
     }
-    Arm();
     if (!device->WaitReadable(kReadWaitMs)) continue;
     const long n = device->Read(r.buffer + r.fill, kReadBufferSize - r.fill);
     if (n < 0) {
-      if (!flags.suspended && !flags.readExit && !flags.interfaceGone) {
+      // A handle that was closed (and perhaps opened again) for the passthrough, or by
+      // dalClose, since it was taken fails its read too: that is no pulled card.
+      if (!flags.suspended && !flags.readExit && !flags.interfaceGone && dalIsControlDevice(device.get())) {
         DebugTrace("ReadFile failed with code: %d, assuming card ejected", errno);
         flags.interfaceGone = true;
         dalSignalCmdRspEvt();
@@ -617,9 +578,8 @@ void dalReadThread() {
       continue;
     }
     if (n == 0) continue;
-    // What was read belongs to the command in flight now (or to none).
-    Arm();
-    r.readGen = r.commandsSeen;
+    // What was read can answer the line written last (or an earlier one).
+    r.readSeq = dalCmdSequence();
     r.fill += static_cast<size_t>(n);
     r.buffer[r.fill] = '\0';
     DebugTrace("dalReadThread: %d bytes:\n%s", static_cast<int>(n),

@@ -39,8 +39,5 @@ void dalDispatchLine(const char* line);
 // holds it for its continuation lines).
 void dalPostUnsolicited(int32_t evtId, const char* text);
 
-// Forgets the read side's line state (buffer, text-block mode, the command it follows).
+// Forgets the read side's line state (buffer, text-block mode, the line it follows).
 void dalReaderReset();
-// How many commands the read side has seen being in flight (for tests that must know the
-// read thread has noticed a command before they let it time out).
-uint64_t dalReaderCommandsSeen();

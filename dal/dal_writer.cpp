@@ -185,7 +185,7 @@ bool RunCommand(const DalCmdRecord* record) {
     dalSetCurrentCmd(*record, row->timeoutSeconds);
     answered = false;
     if (!Unreachable()) {
-      dalSetCmdPending(true);
+      dalStartCmdLine();
       WriteTraced(line, "");
       if (!pdu.empty()) {
         dalSleepMs(kSmsPduPauseMs);

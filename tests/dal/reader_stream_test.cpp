@@ -10,6 +10,7 @@
 
 #include "dal/dal.h"
 #include "dal/dal_arg_blocks.h"
+#include "dal/dal_charset.h"
 #include "dal/dal_evt_payloads.h"
 #include "dal/dal_payloads.h"
 #include "dal/dal_reader.h"
@@ -46,17 +47,12 @@ class ReaderStream : public ::testing::Test {
     TakeQueued();
   }
 
-  // Queues a command, waits until its line reached the card and the read side has seen it
-  // in flight.
+  // Queues a command and waits until its line reached the card (what the card sends from
+  // then on can answer it).
   void Start(const DalCmdRecord& cmd, const std::string& line) {
-    const uint64_t seen = dalReaderCommandsSeen();
     card_.ClearReceived();
     ASSERT_EQ(dalSendCmd(&cmd), DAL_OK);
     ASSERT_TRUE(card_.WaitReceived(kCtrl, line)) << line;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (dalReaderCommandsSeen() == seen && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GT(dalReaderCommandsSeen(), seen);
   }
   // Sends each chunk once the read thread has read the one before.
   void Feed(const std::vector<std::string>& chunks) {
@@ -410,6 +406,60 @@ TEST_F(ReaderStream, ReadTraceMasksSecretEchoesAndEscapesControlCharacters) {
   EXPECT_NE(text.find("AT+CPIN=****"), std::string::npos) << text;
   Feed({"\r\n+CREG: 1\x1b[2J\r\n"});
   EXPECT_EQ(trace_.Text().find('\x1b'), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The card's character set follows an accepted +CSCS change, stays after a refused one, and
+// is the card's default (GSM) again after the DAL is opened anew.
+TEST_F(ReaderStream, AcceptedCharacterSetChangeIsFollowed) {
+  DalCmdRecord ucs2 = dal_test::IntCmd(DAL_CMD_SET_CHARACTER_SET, DAL_CHARSET_UCS2);
+  Start(ucs2, "AT+CSCS=\"UCS2\"\r\n");
+  EXPECT_EQ(dalGetCardCharset(), DAL_CHARSET_GSM);  // not before the card has taken it
+  Feed({"\r\nOK\r\n"});
+  std::vector<Record> rs = TakeRecords(1);
+  ASSERT_EQ(rs.size(), 1u);
+  EXPECT_TRUE(rs[0].Is(DAL_KIND_RESPONSE, DAL_RSP_CMD_COMPLETE));
+  EXPECT_EQ(dalGetCardCharset(), DAL_CHARSET_UCS2);
+
+  Start(dal_test::IntCmd(DAL_CMD_SET_CHARACTER_SET, DAL_CHARSET_PCCP437), "AT+CSCS=\"PCCP437\"\r\n");
+  Feed({"\r\nERROR\r\n"});
+  rs = TakeRecords(1);
+  ASSERT_EQ(rs.size(), 1u);
+  EXPECT_TRUE(rs[0].Is(DAL_KIND_RESPONSE, DAL_RSP_AT_PARSER_ERROR));
+  EXPECT_EQ(dalGetCardCharset(), DAL_CHARSET_UCS2);
+
+  // Text going to the card uses the set now in force.
+  DalCmdRecord match = Cmd(DAL_CMD_GET_PHBK_ENTRIES_MATCH);
+  std::strcpy(DalArgs<DalQuotedTextArgs>(&match)->text, "A");
+  Start(match, "AT+CPBF=\"0041\"\r\n");
+  Feed({"\r\nOK\r\n"});
+  ASSERT_EQ(TakeRecords(1).size(), 1u);
+
+  ASSERT_EQ(dalClose(), DAL_OK);
+  ASSERT_EQ(dalOpen(dal_test::CountingNotify, kCtrl), DAL_OK);
+  EXPECT_EQ(dalGetCardCharset(), DAL_CHARSET_GSM);
+}
+
+// A command ended by a suspension never answers; the next command of the same kind, written
+// at the same clock time after the resume, is still ended by its own answer.
+TEST_F(ReaderStream, CommandCutShortBySuspendDoesNotHoldUpTheNext) {
+  Start(Cmd(DAL_CMD_NOP), "AT\r\n");
+  ASSERT_EQ(dalSuspend(), DAL_OK);
+  std::vector<Record> rs = TakeRecords(1);
+  ASSERT_EQ(rs.size(), 1u);
+  EXPECT_TRUE(rs[0].Is(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT));
+  ASSERT_EQ(dalResume(), DAL_OK);
+  for (int i = 0; i < 3; ++i) {
+    Start(Cmd(DAL_CMD_NOP), "AT\r\n");
+    Feed({"\r\nOK\r\n"});
+    rs = TakeRecords(1);
+    ASSERT_EQ(rs.size(), 1u) << i;
+    EXPECT_TRUE(rs[0].Is(DAL_KIND_RESPONSE, DAL_RSP_CMD_COMPLETE)) << i << Describe(rs);
+  }
+  EXPECT_TRUE(TakeRecords(1, 200).empty());
 }
 
 }  // namespace

@@ -13,8 +13,6 @@
 // are smaller, so the tests stay well within their minute there too.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -27,6 +25,7 @@
 #include <vector>
 
 #include "dal/dal.h"
+#include "dal/dal_core_internal.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "sim/card.h"
@@ -192,19 +191,6 @@ std::vector<std::vector<Got>> Groups(const std::vector<Got>& recs) {
   }
   if (out.back().empty()) out.pop_back();
   return out;
-}
-
-// Bytes in use on the heap: blocks of the main arena, and blocks mapped on their own. With a
-// fixed mapping threshold below the size of a record, every record is mapped on its own,
-// so the mapped bytes count the records alive exactly; the arena's count also holds the
-// allocator's per-thread caches (some 100 KB that come and go).
-struct HeapUse {
-  size_t arena;
-  size_t mapped;
-};
-HeapUse HeapInUse() {
-  struct mallinfo2 mi = mallinfo2();
-  return {mi.uordblks, mi.hblkhd};
 }
 
 class DalSoak : public ::testing::Test {
@@ -416,10 +402,7 @@ class DalSoak : public ::testing::Test {
 };
 
 TEST_F(DalSoak, MixedCommandsWithRandomFaultsAndOneReplug) {
-#ifndef E2E_SANITIZED
-  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kDalPayloadSize / 2));
-#endif
-  const HeapUse heapBefore = HeapInUse();
+  const int blocksBefore = dalLiveBlocks();
   const int threadsClosed = e2e::ThreadCount();
   e2e::Counters& count = e2e::Count();
   const uint64_t postedBefore = count.posted, takenBefore = count.taken, freedBefore = count.freed;
@@ -449,18 +432,8 @@ TEST_F(DalSoak, MixedCommandsWithRandomFaultsAndOneReplug) {
   EXPECT_EQ(done_, kCommands);
   EXPECT_GT(timeouts_, 0);
   EXPECT_GE(driver_.TimeoutsRunOut(), static_cast<uint64_t>(timeouts_));
-#ifndef E2E_SANITIZED
-  // No record is alive any more, and the heap is back where it started.
-  card_->ClearReceived();
-  card_->ClearIoctlLog();
-  const HeapUse heapAfter = HeapInUse();
-  EXPECT_LT(heapAfter.mapped, heapBefore.mapped + kDalPayloadSize)
-      << "mapped blocks grew by " << (heapAfter.mapped - heapBefore.mapped);
-  EXPECT_LT(heapAfter.arena, heapBefore.arena + 1024 * 1024)
-      << "the heap grew by " << (heapAfter.arena - heapBefore.arena);
-#else
-  (void)heapBefore;  // the sanitizer's leak check covers it
-#endif
+  // No block of the DAL's allocator (record or command copy) is alive any more.
+  EXPECT_EQ(dalLiveBlocks(), blocksBefore);
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("soak: %d commands in %d batches, %d unanswered, %d stray codes, %.1f s\n", done_, batches_, timeouts_,
               straySent_, secs);
@@ -627,16 +600,12 @@ namespace {
 // commands still queued, a command in flight with part of its answer parsed, an event waiting
 // for its continuation line, records nobody took. No thread and no record outlives a close.
 TEST(DalSoakCycles, CloseInTheMiddleOfEverythingLeavesNothingBehind) {
-#ifndef E2E_SANITIZED
-  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kDalPayloadSize / 2));
-#endif
   dal_test::UseTestDeviceMap();
   platform::ScopedManualClock clock;
   e2e::ClockDriver driver(clock.get());
   sim::ScopedCard card;
-  const HeapUse heapBefore = HeapInUse();
+  const int blocksBefore = dalLiveBlocks();
   const int threadsClosed = e2e::ThreadCount();
-  // A close takes about 100 ms: the read thread notices it at the end of its 100-ms wait.
 #ifdef E2E_TSAN
   constexpr int kCycles = 20;
 #else
@@ -659,19 +628,9 @@ TEST(DalSoakCycles, CloseInTheMiddleOfEverythingLeavesNothingBehind) {
     if (cycle % 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the answer read, or not yet
     ASSERT_EQ(dalClose(), DAL_OK);
     EXPECT_EQ(e2e::ThreadCount(), threadsClosed) << "cycle " << cycle;
+    EXPECT_EQ(dalLiveBlocks(), blocksBefore) << "cycle " << cycle;
     card->ClearFaults();
   }
-  card->ClearReceived();
-  card->ClearIoctlLog();
-#ifndef E2E_SANITIZED
-  const HeapUse heapAfter = HeapInUse();
-  EXPECT_LT(heapAfter.mapped, heapBefore.mapped + kDalPayloadSize)
-      << "mapped blocks grew by " << (heapAfter.mapped - heapBefore.mapped);
-  EXPECT_LT(heapAfter.arena, heapBefore.arena + 1024 * 1024)
-      << "the heap grew by " << (heapAfter.arena - heapBefore.arena);
-#else
-  (void)heapBefore;  // the sanitizer's leak check covers it
-#endif
 }
 
 }  // namespace
