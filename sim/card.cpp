@@ -249,7 +249,23 @@ std::vector<IoctlCall> Card::IoctlLog() {
 
 void Card::ClearIoctlLog() {
   auto lock = Lock();
-  core_->ioctlLog.clear();
+  std::vector<IoctlCall>().swap(core_->ioctlLog);  // releases the memory, too
+}
+
+// ---- Core: logs ----
+
+void Card::Core::LogReceived(const std::string& key, const char* bytes, size_t n) {
+  std::string& log = received[key];
+  log.append(bytes, n);
+  if (log.size() > kReceivedCap) {
+    log.erase(0, log.size() - kReceivedCap / 2);
+    log.shrink_to_fit();
+  }
+}
+
+void Card::Core::LogIoctl(IoctlCall call) {
+  if (ioctlLog.size() >= kIoctlLogCap) ioctlLog.erase(ioctlLog.begin(), ioctlLog.begin() + kIoctlLogCap / 2);
+  ioctlLog.push_back(std::move(call));
 }
 
 // ---- Core: ports and output ----
@@ -452,7 +468,7 @@ void Card::Core::IoLoop() {
         for (;;) {
           ssize_t r = read(p->fd, buf, sizeof buf);
           if (r > 0) {
-            received[p->key].append(buf, static_cast<size_t>(r));
+            LogReceived(p->key, buf, static_cast<size_t>(r));
             changed.notify_all();
             uint64_t id = p->id;
             HandleInput(*p, std::string_view(buf, static_cast<size_t>(r)));

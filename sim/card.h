@@ -4,8 +4,11 @@
 // platform::Device over one end of a socket pair (InstallCard()/ScopedCard make
 // platform::OpenDevice reach it for names mapped to "sim"), and Attach() serves any other
 // descriptor, such as a pty master (rv40sim). One card thread reads every interface and
-// answers; delayed output waits on platform::Clock (so a test on a ManualClock advances it),
-// and output without a configured delay is written at once.
+// answers; output without a configured delay is written at once. Delayed output (Fault's
+// delay and split gap) is timed on platform::Clock, so a test on a ManualClock releases it by
+// advancing the clock; the card thread does not block in the clock but looks at it every
+// 2 ms of real time while such output waits, so ManualClock::NextDeadline and
+// AdvanceToNextDeadline do not see these times: advance by the delay the test injected.
 //
 // Interfaces: a name containing "PASSTHRU" is the passthrough interface, one containing
 // "_LOG" the data channel, any other name a control interface. Control interfaces and the
@@ -87,6 +90,8 @@ inline constexpr uint32_t kIoctlSerialClrDtr = 0x1B0028;
 inline constexpr uint32_t kIoctlSerialGetModemStatus = 0x1B0068;
 inline constexpr uint32_t kModemStatusDcd = 0x80;
 inline constexpr uint32_t kGprsConnectRequestSize = 228;
+// Past this many GPRS connects the older half of DriverState::connectRequests is dropped.
+inline constexpr size_t kConnectLogCap = 1024;
 
 enum class InterfaceKind { kControl, kData, kPassthrough };
 InterfaceKind KindOfInterface(std::string_view name);
@@ -126,6 +131,14 @@ struct NetworkState {
   std::string operatorLong = "SimNet";
   std::string operatorShort = "SIMNET";
   std::string operatorNumeric = "26201";
+  // The other networks in reach, as the operator scan (+COPS=?) lists them after the
+  // current one: status 1 available, 3 forbidden. A manual selection of an available one
+  // makes it the current operator.
+  struct Operator {
+    int status = 1;
+    std::string longName, shortName, numeric;
+  };
+  std::vector<Operator> otherOperators = {{1, "Other Net", "OTHER", "26202"}, {3, "Barred Net", "BARRED", "26203"}};
   int rssi = 20;
   int ber = 99;
 };
@@ -149,7 +162,7 @@ struct DriverState {
   int resets = 0;
   bool dtr = true;
   bool dcd = false;                 // carrier on the data channel
-  std::vector<std::string> connectRequests;  // the 228-byte inputs of every GPRS connect
+  std::vector<std::string> connectRequests;  // the 228-byte inputs of the GPRS connects (newest kConnectLogCap)
   int disconnects = 0;
 };
 
@@ -391,11 +404,13 @@ class Card {
   // Sets the registration outright (with the unsolicited codes).
   void SetRegistration(int creg, int cgreg);
 
-  // What the host sent, per interface name (all opens since the start or ClearReceived).
+  // What the host sent, per interface name (all opens since the start or ClearReceived;
+  // past 1 MiB an interface's log keeps only its newest 512 KiB).
   std::string Received(std::string_view interfaceName);
   void ClearReceived();
   // Waits (real time, bounded) until `needle` has been received on the interface.
   bool WaitReceived(std::string_view interfaceName, std::string_view needle, int timeoutMs = 5000);
+  // The driver controls called (past 4096 only the newest 2048 are kept).
   std::vector<IoctlCall> IoctlLog();
   void ClearIoctlLog();
 

@@ -100,6 +100,11 @@ struct Card::Core {
   std::map<uint32_t, IoctlScript> ioctlScripts;
   std::map<std::string, std::string> received;
   std::vector<IoctlCall> ioctlLog;
+  // The logs keep their newest part: past the cap, the older half is dropped.
+  static constexpr size_t kReceivedCap = size_t{1} << 20;  // bytes per interface
+  static constexpr size_t kIoctlLogCap = 4096;              // calls
+  void LogReceived(const std::string& key, const char* bytes, size_t n);
+  void LogIoctl(IoctlCall call);
 
   // The card thread polls the ports and this wake-up descriptor.
   int wakeFd = -1;

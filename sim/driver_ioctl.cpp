@@ -68,7 +68,9 @@ SIM_SERVICE(driver_ioctl) {
   card.AddIoctl(sim::kIoctlGprsConnect, Driver([](Card& c, const IoctlRequest& req, std::string*) {
                   if (req.input.size() != sim::kGprsConnectRequestSize) return false;
                   sim::CardState& s = c.State();
-                  s.driver.connectRequests.push_back(req.input);
+                  auto& log = s.driver.connectRequests;
+                  if (log.size() >= sim::kConnectLogCap) log.erase(log.begin(), log.begin() + sim::kConnectLogCap / 2);
+                  log.push_back(req.input);
                   if (s.network.cgreg == 1 || s.network.cgreg == 5) {
                     s.driver.gprsState = 1;
                     s.driver.gprsError = 0;

@@ -1,5 +1,8 @@
 // Radio and network: +CFUN, +CSQ, +CREG, +CGREG, +COPS, and the registration that follows
 // radio, SIM and network (with the +CREG / +CGREG unsolicited codes).
+#include <utility>
+#include <vector>
+
 #include "sim/card_core.h"
 
 namespace sim {
@@ -122,10 +125,20 @@ SIM_SERVICE(network) {
           cmd.Reply("+COPS: " + std::to_string(n.copsMode));
         }
         return Result::Ok();
-      case Form::kTest:
-        cmd.Reply("+COPS: (" + std::string(n.available ? (sim::Registered(n.creg) ? "2" : "1") : "3") + ",\"" +
-                  n.operatorLong + "\",\"" + n.operatorShort + "\",\"" + n.operatorNumeric + "\"),,(0-4),(0-2)");
+      case Form::kTest: {
+        // One operator a line, the current one first; the supported modes and formats
+        // follow the last one.
+        std::vector<sim::NetworkState::Operator> ops = {
+            {n.available ? (sim::Registered(n.creg) ? 2 : 1) : 3, n.operatorLong, n.operatorShort,
+             n.operatorNumeric}};
+        if (n.available) ops.insert(ops.end(), n.otherOperators.begin(), n.otherOperators.end());
+        for (size_t i = 0; i < ops.size(); ++i) {
+          cmd.Reply("+COPS: (" + std::to_string(ops[i].status) + ",\"" + ops[i].longName + "\",\"" +
+                    ops[i].shortName + "\",\"" + ops[i].numeric + "\")" +
+                    (i + 1 == ops.size() ? ",,(0-4),(0-2)" : ""));
+        }
         return Result::Ok();
+      }
       case Form::kSet: {
         int mode = 0;
         if (!cmd.IntArg(0, &mode) || mode < 0 || mode > 4) return Result::Error();
@@ -139,6 +152,15 @@ SIM_SERVICE(network) {
           std::vector<std::string> a = cmd.Args();
           std::string oper = a.size() > 2 ? a[2] : "";
           bool known = oper == n.operatorLong || oper == n.operatorShort || oper == n.operatorNumeric;
+          for (auto& other : n.otherOperators) {
+            if (known || other.status != 1 ||
+                (oper != other.longName && oper != other.shortName && oper != other.numeric))
+              continue;
+            std::swap(n.operatorLong, other.longName);  // the old current network stays in reach
+            std::swap(n.operatorShort, other.shortName);
+            std::swap(n.operatorNumeric, other.numeric);
+            known = true;
+          }
           if (!known && mode == 1) return Result::Cme(30);  // no network service
           mode = 1;
         }

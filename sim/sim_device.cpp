@@ -105,7 +105,7 @@ bool Card::Core::Ioctl(uint64_t portId, uint32_t code, const void* in, uint32_t 
   if (!ok) answer.clear();
   if (ok && !answer.empty() && out) std::memcpy(out, answer.data(), answer.size());
   if (ok && bytesReturned) *bytesReturned = static_cast<uint32_t>(answer.size());
-  ioctlLog.push_back(IoctlCall{req.interfaceName, code, req.input, ok, answer});
+  LogIoctl(IoctlCall{req.interfaceName, code, req.input, ok, answer});
   changed.notify_all();
   return ok;
 }

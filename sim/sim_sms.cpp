@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/card.h"
+#include "sim/sim_unsolicited.h"
 
 using sim::Command;
 using sim::Form;
@@ -105,6 +106,24 @@ std::string StorageCounts(SmsState& s, const std::string& name) {
 }
 
 }  // namespace
+
+int sim::ReceiveMessage(Card& card, std::string_view pduHex, std::string_view interfaceName) {
+  auto lock = card.Lock();
+  const std::string pdu(pduHex);
+  if (!IsHex(pdu) || static_cast<size_t>(HexByte(pdu, 0)) + 1 > pdu.size() / 2) return -1;
+  SmsState& s = card.Service<SmsState>();
+  const std::string storage = s.mem[2];
+  Storage& store = s.storages[storage];
+  int index = 1;
+  while (store.messages.count(index)) ++index;
+  if (index > store.total) {
+    SendSimFull(card, interfaceName);
+    return -1;
+  }
+  store.messages[index] = Message{0, pdu, true};
+  if (s.cnmi[1] != 0) SendNewMessage(card, storage, index, interfaceName);
+  return index;
+}
 
 SIM_SERVICE(sms) {
   card.AddCommand("+CMGF", [](Command& cmd) {

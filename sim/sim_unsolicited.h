@@ -20,6 +20,13 @@ namespace sim {
 std::string NewMessageCode(std::string_view storage, int index);
 void SendNewMessage(Card& card, std::string_view storage, int index, std::string_view interfaceName = {});
 
+// A message arrives from the network: its SMS-DELIVER PDU (hexadecimal, beginning with its
+// service-centre part, as DeliverPdu builds it) is stored unread at the first free index of
+// the receive storage (the third +CPMS storage) and, unless +CNMI's <mt> is 0, announced
+// with "+CMTI", so that +CMGR and +CMGL read it back. Returns the index; -1 when the
+// storage is full or the PDU is not hexadecimal (a full storage sends "+CMS ERROR: 322").
+int ReceiveMessage(Card& card, std::string_view pduHex, std::string_view interfaceName = {});
+
 // "+CMT: ,<length>" and the SMS-DELIVER PDU (with its service-centre part) on the next
 // line; <length> is the TPDU's octet count without the service-centre part.
 std::string DirectMessageCode(std::string_view pduHex);
