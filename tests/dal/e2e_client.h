@@ -32,6 +32,19 @@ inline int ThreadCount() {
   return n;
 }
 
+// The thread count once it has settled at `expected` (bounded real-time wait): a joined
+// thread may still be listed for a moment after the join returned, while the kernel
+// finishes removing it. Returns the last count seen.
+inline int ThreadCountSettled(int expected, int timeoutMs = 2000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  int n = ThreadCount();
+  while (n != expected && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    n = ThreadCount();
+  }
+  return n;
+}
+
 struct Got {
   int32_t kind;
   int32_t id;

@@ -79,6 +79,15 @@ class ReaderStream : public ::testing::Test {
     return out;
   }
 
+  // Bounded real-time wait until the trace holds `text` (a read is traced before its lines
+  // are handled).
+  bool Traced(const std::string& text) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!trace_.Contains(text) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return trace_.Contains(text);
+  }
+
   platform::TraceCapture trace_;
   platform::ScopedManualClock clock_;
   dal_test::PairCard card_;
@@ -305,8 +314,8 @@ TEST_F(ReaderStream, SecondSmsHeaderIsDroppedAndTheFirstCompletes) {
 }
 
 TEST_F(ReaderStream, FullBufferWithoutALineEndIsTossed) {
-  Feed({std::string(800, 'x')});
-  EXPECT_TRUE(trace_.Contains("Tossing read data due to buffer overflow"));
+  Feed({std::string(800, 'x')});  // may take two reads
+  EXPECT_TRUE(Traced("Tossing read data due to buffer overflow"));
   Feed({"\r\n+CREG: 5\r\n"});
   std::vector<Record> rs = TakeRecords(1);
   ASSERT_EQ(rs.size(), 1u);
@@ -316,6 +325,7 @@ TEST_F(ReaderStream, FullBufferWithoutALineEndIsTossed) {
 
 TEST_F(ReaderStream, ErrorOfACommandThatTimesOutDuringThePauseDoesNotEndTheNext) {
   Start(Cmd(DAL_CMD_NOP), "AT\r\n");  // 10 s time-out
+  ASSERT_TRUE(clock_->WaitForWaiters(1));  // the write side waits for the answer from now on
   DalCmdRecord next = Cmd(DAL_CMD_GET_GSM_REG_STATUS);
   ASSERT_EQ(dalSendCmd(&next), DAL_OK);  // queued behind the NOP
   clock_->Advance(platform::Milliseconds(9950));
@@ -347,7 +357,7 @@ TEST_F(ReaderStream, LateFinalBetweenCommandsIsIgnoredAndTheNextWorks) {
   Start(Cmd(DAL_CMD_NOP), "AT\r\n");
   ASSERT_EQ(StepUntil(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT, 11000, 250).size(), 1u);
   Feed({"\r\nOK\r\n"});
-  EXPECT_TRUE(trace_.Contains("dalReadThread: Ignoring OK"));
+  EXPECT_TRUE(Traced("dalReadThread: Ignoring OK"));
   Start(Cmd(DAL_CMD_GET_GSM_REG_STATUS), "AT+CREG?\r\n");
   Feed({"\r\n+CREG: 0,1\r\n\r\nOK\r\n"});
   std::vector<Record> rs = TakeRecords(2);

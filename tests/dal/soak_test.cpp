@@ -383,9 +383,9 @@ class DalSoak : public ::testing::Test {
     EXPECT_EQ(card_->Received(kCtrl), "AT\r\n");  // nothing was written after the pull
 
     ASSERT_EQ(dalClose(), DAL_OK);
-    EXPECT_EQ(e2e::ThreadCount(), threadsClosed);
+    EXPECT_EQ(e2e::ThreadCountSettled(threadsClosed), threadsClosed);
     EXPECT_EQ(dalOpen(e2e::Notify, kCtrl), DAL_ERR_OPEN_FAILED);  // the card is out
-    EXPECT_EQ(e2e::ThreadCount(), threadsClosed);
+    EXPECT_EQ(e2e::ThreadCountSettled(threadsClosed), threadsClosed);
     card_->Plug();
     ASSERT_EQ(dalOpen(e2e::Notify, kCtrl), DAL_OK);
   }
@@ -409,7 +409,7 @@ TEST_F(DalSoak, MixedCommandsWithRandomFaultsAndOneReplug) {
   auto start = std::chrono::steady_clock::now();
 
   ASSERT_EQ(dalOpen(e2e::Notify, kCtrl), DAL_OK);
-  EXPECT_EQ(e2e::ThreadCount(), threadsClosed + 2);  // the write thread and the read thread
+  EXPECT_EQ(e2e::ThreadCountSettled(threadsClosed + 2), threadsClosed + 2);  // the write thread and the read thread
   RunUntil(kCommands / 2);
   AwaitStrays();
   ASSERT_FALSE(HasFailure());
@@ -424,7 +424,7 @@ TEST_F(DalSoak, MixedCommandsWithRandomFaultsAndOneReplug) {
   e2e::TakeQueued(&rest);
   EXPECT_TRUE(rest.empty()) << rest.size() << " records came after the last final, first " << rest[0];
   ASSERT_EQ(dalClose(), DAL_OK);
-  EXPECT_EQ(e2e::ThreadCount(), threadsClosed);
+  EXPECT_EQ(e2e::ThreadCountSettled(threadsClosed), threadsClosed);
 
   // Every record the DAL queued was taken and freed; none was left for the close to free.
   EXPECT_EQ(count.posted - postedBefore, count.taken - takenBefore);
@@ -445,18 +445,28 @@ namespace {
 
 // A card that stays busy: the command is written again after each +CME ERROR: 513 until 20 s
 // have passed since its first write, and then ends once, with the error.
+// The clock time at which the last record was queued (the driver moves the clock on while the
+// write thread idles, so the time the client reads it later says nothing).
+std::atomic<int64_t> g_lastPostMs{0};
+void NotifyWithTime(DalRspEvtRecord* record) {
+  g_lastPostMs = platform::GetClock().SteadyMillis();
+  e2e::Notify(record);
+}
+
 TEST(DalSoakBusyCard, BusyForGoodEndsOnceAfterTheResendWindow) {
   dal_test::UseTestDeviceMap();
   platform::ScopedManualClock clock;
   e2e::ClockDriver driver(clock.get());
   sim::ScopedCard card;
-  ASSERT_EQ(dalOpen(e2e::Notify, kCtrl), DAL_OK);
+  ASSERT_EQ(dalOpen(NotifyWithTime, kCtrl), DAL_OK);
   card->InjectFault(sim::kAnyLine, sim::Fault::Cme(513).Times(-1));
-  const auto start = clock->SteadyNow();
+  const int64_t sentMs = clock->SteadyMillis();
   DalCmdRecord csq = e2e::Command(DAL_CMD_GET_SIGNAL_STRENGTH);
   ASSERT_EQ(dalSendCmd(&csq), DAL_OK);
   std::vector<Got> recs = e2e::TakeFinals(1, 20000);
-  const auto spent = clock->SteadyNow() - start;
+  // From the command's first write to its final record.
+  EXPECT_GE(dalFirstWriteMillis(), sentMs);
+  const auto spent = platform::Milliseconds(g_lastPostMs.load() - dalFirstWriteMillis());
   card->ClearFaults();
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0].id, DAL_RSP_CME_ERROR);
@@ -627,7 +637,7 @@ TEST(DalSoakCycles, CloseInTheMiddleOfEverythingLeavesNothingBehind) {
     ASSERT_TRUE(card->WaitReceived(kCtrl, "AT+CFUN?;+CSQ;+CREG?;+CGREG?;+COPS?\r\n")) << "cycle " << cycle;
     if (cycle % 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the answer read, or not yet
     ASSERT_EQ(dalClose(), DAL_OK);
-    EXPECT_EQ(e2e::ThreadCount(), threadsClosed) << "cycle " << cycle;
+    EXPECT_EQ(e2e::ThreadCountSettled(threadsClosed), threadsClosed) << "cycle " << cycle;
     EXPECT_EQ(dalLiveBlocks(), blocksBefore) << "cycle " << cycle;
     card->ClearFaults();
   }
