@@ -369,6 +369,31 @@ TEST_F(UnsolCard, CodeInTheMiddleOfAListAnswer) {
   EXPECT_TRUE(sawList);
 }
 
+TEST_F(UnsolCard, MessageFromTheNetworkIsReadBackAtItsAnnouncedIndex) {
+  ASSERT_EQ(sim::ReceiveMessage(*card_, sim::DeliverPdu("4917012345", "See you at 8")), 4);
+  auto cmti = client_.NextEvent();
+  ASSERT_TRUE(cmti);
+  ASSERT_EQ(cmti->id, DAL_EVT_SMS_MSG_RCV);
+  const auto* rcv = DalPayload<DalSmsReceivedEvent>(cmti.get());
+  EXPECT_EQ(rcv->storage, 1);  // "SM"
+  ASSERT_EQ(rcv->simIndex, 4);
+
+  DalCmdRecord cmd{};
+  cmd.cmdId = DAL_CMD_READ_SIM_SMS_MSG;
+  std::memcpy(cmd.args, &rcv->simIndex, sizeof rcv->simIndex);
+  ASSERT_EQ(dalSendCmd(&cmd), 0);
+  auto msg = client_.Next();
+  ASSERT_TRUE(msg);
+  ASSERT_EQ(msg->id, DAL_RSP_READ_SIM_SMS_MSG);
+  const auto* sms = DalPayload<DalSmsRecord>(msg.get());
+  EXPECT_STREQ(sms->originator, "+4917012345");
+  EXPECT_STREQ(sms->text, "See you at 8");
+  EXPECT_EQ(sms->status, 0);  // unread until this read
+  auto done = client_.Next();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->id, DAL_RSP_CMD_COMPLETE);
+}
+
 TEST_F(UnsolCard, ToolkitMenuAnswerSelectionAndResponse) {
   DalCmdRecord get{};
   get.cmdId = DAL_CMD_GET_STK_SETUP_MENU;
