@@ -230,7 +230,8 @@ void PrintRatio(const char* what, const Run& dal, const Run& floor, const char* 
 }
 
 // What one response record costs the allocator as the DAL treats it: a zero-filled block of
-// the record's full size, wiped again when it is freed (microseconds per record).
+// the record's full size, freed without a wipe (only command copies are wiped); microseconds
+// per record.
 double RecordCostUs() {
   constexpr int kRounds = 20000;
   Clock::time_point start = Clock::now();
@@ -238,7 +239,6 @@ double RecordCostUs() {
     void* block = std::calloc(1, sizeof(DalRspEvtRecord) + 16);
     if (!block) return 0;
     static_cast<volatile char*>(block)[0] = 1;
-    explicit_bzero(block, sizeof(DalRspEvtRecord) + 16);
     std::free(block);
   }
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kRounds;
@@ -331,7 +331,7 @@ int main(int argc, char** argv) {
   PrintRatio("status macro", dalMacro, floorMacro, "(DAL / floor; goal within 2x)");
   PrintRatio("NOP", dalNop, relayNop, "(DAL / handed-over floor)");
   PrintRatio("status macro", dalMacro, relayMacro, "(DAL / handed-over floor)");
-  std::printf(" one record (%zu bytes) zero-filled, wiped and freed: %.1f us; the DAL builds 1 for NOP, 2 for the macro\n",
+  std::printf(" one record (%zu bytes) zero-filled and freed: %.1f us; the DAL builds 1 for NOP, 2 for the macro\n",
               sizeof(DalRspEvtRecord), RecordCostUs());
   std::printf(" memory: RSS %ld KB before, %ld KB after %d commands through the DAL (%+ld KB)\n", rssBefore,
               rssAfter, 2 * n, rssAfter - rssBefore);

@@ -64,12 +64,10 @@ struct Core {
   DalQueue rspQueue;
   std::shared_ptr<platform::Event> cmdRspEvt;
   platform::Event workEvent{false, false};  // a command was queued, or close
-  // The threads' pauses (dalSleepMs): ended early by dalClose, or by a kick.
+  // The threads' pauses (dalSleepMs): ended early by dalClose.
   std::mutex sleepMutex;
   std::condition_variable sleepCv;
   bool sleepExit = false;
-  uint64_t kickGeneration = 0;
-  std::atomic<uint64_t> controlSnapshots{0};
   std::atomic<int> liveBlocks{0};
   std::atomic<uint64_t> cmdSequence{0};
 
@@ -174,16 +172,7 @@ std::string dalDevicePath() {
 
 std::shared_ptr<platform::Device> dalControlDevice() {
   std::lock_guard<std::mutex> g(C().controlGuard);
-  C().controlSnapshots.fetch_add(1);
   return C().control;
-}
-
-uint64_t dalControlSnapshots() { return C().controlSnapshots.load(); }
-
-void dalKickSleepers() {
-  std::lock_guard<std::mutex> g(C().sleepMutex);
-  ++C().kickGeneration;
-  C().sleepCv.notify_all();
 }
 
 bool dalIsControlDevice(const platform::Device* device) {
@@ -404,12 +393,10 @@ void dalFwProgress(uint32_t bytesDone, uint32_t bytesTotal) {
 
 void dalSleepMs(int64_t ms) {
   if (ms <= 0) return;
-  // Ends early when dalClose begins, so that no pause holds up the close, or on a kick.
+  // Ends early when dalClose begins, so that no pause holds up the close.
   Core& c = C();
   std::unique_lock<std::mutex> lock(c.sleepMutex);
-  const uint64_t generation = c.kickGeneration;
-  platform::GetClock().WaitFor(lock, c.sleepCv, ms,
-                               [&] { return c.sleepExit || c.kickGeneration != generation; });
+  platform::GetClock().WaitFor(lock, c.sleepCv, ms, [&] { return c.sleepExit; });
 }
 
 // ---- The client's interface -------------------------------------------------------------------

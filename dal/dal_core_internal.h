@@ -57,8 +57,6 @@ bool dalControlIoctl(uint32_t code, const void* in, uint32_t inSize, void* out, 
 bool dalOpenControlInterface();
 // Closes the control interface (a read in progress on it fails promptly).
 void dalCloseControlInterface();
-// How many references dalControlDevice has handed out (the read thread takes one per loop).
-uint64_t dalControlSnapshots();
 
 // ---- The command in flight --------------------------------------------------------------
 
@@ -161,10 +159,8 @@ FwContext& dalFwContext();
 // The DAL's progress procedure: queues DAL_EVT_FIRMWARE_PROGRESS (bytes done, bytes total).
 void dalFwProgress(uint32_t bytesDone, uint32_t bytesTotal);
 
-// Sleeps on platform::Clock; returns early when dalClose begins or on dalKickSleepers.
+// Sleeps on platform::Clock; returns early when dalClose begins.
 void dalSleepMs(int64_t ms);
-// Ends every pause in progress now.
-void dalKickSleepers();
 
 // ---- The write thread's line check ----------------------------------------------------------
 

@@ -59,20 +59,6 @@ void Refuse(const DalCmdRecord* record, const char* why) {
 
 std::string Terminated(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
-// Before the DAL resumes after the passthrough: makes the read thread let go of the device it
-// may still hold from before the close (its failed read there must count as "suspended", not
-// as a card removal). The thread is woken from any pause and takes a fresh reference; the
-// wait is bounded.
-void WaitForFreshReader() {
-  const uint64_t seen = dalControlSnapshots();
-  dalKickSleepers();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (dalControlSnapshots() == seen && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-    dalKickSleepers();
-  }
-}
-
 // The commands carried out by the write thread itself. False for every other id.
 bool HandleSpecial(const DalCmdRecord* record) {
   const int32_t id = record->cmdId;
@@ -100,7 +86,8 @@ bool HandleSpecial(const DalCmdRecord* record) {
       // Re-opens the control interface only when it is closed; failure is answered.
       bool open = dalOpenControlInterface();
       if (!open) DebugTrace("*** dalWriteThreadProc: cannot re-open the control interface");
-      WaitForFreshReader();
+      // A read the read thread still had in progress on the closed handle fails there; it
+      // checks the handle against the one open now, so that is taken for no card removal.
       dalResumeInternal();
       PostWord(DAL_RSP_CLOSE_PASSTHROUGH, open ? 1 : 0);
       return true;

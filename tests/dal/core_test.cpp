@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "dal/dal.h"
+#include "dal/dal_core_internal.h"
 #include "dal/dal_core_ioctl.h"
 #include "platform/clock.h"
 #include "platform/trace.h"
@@ -89,6 +90,7 @@ TEST_F(DalCore, SuspendEndsTheCommandInFlightAndAnswersTheRestUnwritten) {
 }
 
 TEST_F(DalCore, CloseDuringALongWaitReturnsPromptlyWithoutATimeOut) {
+  const int blocksBefore = dalLiveBlocks();
   // A record taken before the close stays valid after it.
   DalCmdRecord nop = Cmd(DAL_CMD_NOP);
   ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
@@ -114,7 +116,10 @@ TEST_F(DalCore, CloseDuringALongWaitReturnsPromptlyWithoutATimeOut) {
 
   EXPECT_EQ(kept->kind, DAL_KIND_RESPONSE);
   EXPECT_EQ(kept->id, DAL_RSP_CMD_COMPLETE);
+  // The close freed everything but the record the client holds.
+  EXPECT_EQ(dalLiveBlocks(), blocksBefore + 1);
   EXPECT_EQ(dalFreeRspEvt(kept), DAL_OK);
+  EXPECT_EQ(dalLiveBlocks(), blocksBefore);
   EXPECT_FALSE(card_.IsOpen(kCtrl));
   EXPECT_EQ(dalCmdQueueEmpty(), 1);
 }
