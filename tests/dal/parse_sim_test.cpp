@@ -24,21 +24,8 @@ namespace {
 
 constexpr const char* kCtrl = "qorww_CTRL0";
 
-bool IsFinal(const Record& r) {
-  return r.kind() == DAL_KIND_RESPONSE && r.id() >= DAL_RSP_AT_PARSER_ERROR && r.id() <= DAL_RSP_CMD_TIMEOUT;
-}
-
-class ParseOnCard : public ::testing::Test {
+class ParseOnCard : public OnCardTest {
  protected:
-  void SetUp() override {
-    dal_test::UseTestDeviceMap();
-    ASSERT_EQ(dalOpen(dal_test::CountingNotify, kCtrl), DAL_OK);
-    card_->SetRegistration(1, 1);
-  }
-  void TearDown() override {
-    dalClose();
-    TakeQueued();
-  }
   // Sends a command and takes every record up to its final one.
   std::vector<Record> Ask(const DalCmdRecord& cmd) {
     EXPECT_EQ(dalSendCmd(&cmd), DAL_OK);
@@ -62,9 +49,6 @@ class ParseOnCard : public ::testing::Test {
     }
     return rs[0];
   }
-
-  platform::ScopedManualClock clock_;
-  sim::ScopedCard card_;
 };
 
 template <class T>

@@ -23,21 +23,8 @@ namespace {
 
 constexpr const char* kCtrl = "qorww_CTRL0";
 
-bool IsFinal(const Record& r) {
-  return r.kind() == DAL_KIND_RESPONSE && r.id() >= DAL_RSP_AT_PARSER_ERROR && r.id() <= DAL_RSP_CMD_TIMEOUT;
-}
-
-class ReaderOnCard : public ::testing::Test {
+class ReaderOnCard : public OnCardTest {
  protected:
-  void SetUp() override {
-    dal_test::UseTestDeviceMap();
-    ASSERT_EQ(dalOpen(dal_test::CountingNotify, kCtrl), DAL_OK);
-    card_->SetRegistration(1, 1);
-  }
-  void TearDown() override {
-    dalClose();
-    TakeQueued();
-  }
   // Sends a command and takes every record up to its final one, advancing the clock in
   // 10 ms steps meanwhile (for the read side's pauses).
   std::vector<Record> Ask(const DalCmdRecord& cmd, int64_t maxClockMs = 2000) {
@@ -57,8 +44,6 @@ class ReaderOnCard : public ::testing::Test {
   }
 
   platform::TraceCapture trace_;
-  platform::ScopedManualClock clock_;
-  sim::ScopedCard card_;
 };
 
 TEST_F(ReaderOnCard, EchoedCommandsAreAnsweredAndSecretsStayOutOfTheTrace) {

@@ -8,8 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "dal/dal.h"
 #include "dal/dal_payloads.h"
+#include "platform/clock.h"
+#include "sim/card.h"
+#include "tests/dal/pair_card.h"
 
 namespace reader_test {
 
@@ -82,5 +87,29 @@ inline std::string Describe(const std::vector<Record>& rs) {
          std::to_string(r.word(1)) + ") ";
   return s;
 }
+
+inline bool IsFinal(const Record& r) {
+  return r.kind() == DAL_KIND_RESPONSE && r.id() >= DAL_RSP_AT_PARSER_ERROR && r.id() <= DAL_RSP_CMD_TIMEOUT;
+}
+
+// The DAL opened on the simulated card's control interface (registered on the network), on
+// the manual clock; closed again, with whatever is still queued taken, after the test.
+class OnCardTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kCtrl = "qorww_CTRL0";
+
+  void SetUp() override {
+    dal_test::UseTestDeviceMap();
+    ASSERT_EQ(dalOpen(dal_test::CountingNotify, kCtrl), DAL_OK);
+    card_->SetRegistration(1, 1);
+  }
+  void TearDown() override {
+    dalClose();
+    TakeQueued();
+  }
+
+  platform::ScopedManualClock clock_;
+  sim::ScopedCard card_;
+};
 
 }  // namespace reader_test
