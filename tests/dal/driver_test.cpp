@@ -76,17 +76,7 @@ class DalDriver : public ::testing::Test {
   // The write thread pauses for exactly `ms` of clock time (the earliest deadline on the
   // clock, once the thread has left its wait for work); let it go on.
   void ExpectPause(int64_t ms) {
-    int64_t left = -1;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-      platform::SteadyTime next;
-      if (clock_->NextDeadline(&next)) {
-        left = std::chrono::duration_cast<platform::Milliseconds>(next - clock_->SteadyNow()).count();
-        if (left == ms) break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(left, ms);
+    EXPECT_EQ(ClockTimeLeft(clock_.get(), ms), ms);
     clock_->Advance(platform::Milliseconds(ms));
   }
   std::vector<std::pair<std::string, uint32_t>> Calls() {

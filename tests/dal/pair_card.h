@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "dal/dal.h"
+#include "platform/clock.h"
 #include "platform/device.h"
 
 namespace dal_test {
@@ -377,6 +378,23 @@ inline Rec Evt(int32_t id, int32_t w0 = 0, int32_t w1 = 0) { return Rec{DAL_KIND
 
 inline void PrintTo(const Rec& r, std::ostream* os) {
   *os << (r.kind ? "evt " : "rsp ") << r.id << "(" << r.w0 << "," << r.w1 << ")";
+}
+
+// The clock time left to the earliest waiter on `clock`, once it is `expected` (a bounded
+// real-time poll: the waiting thread may still be on its way into its wait); else what it
+// was last (-1 when nothing waited).
+inline int64_t ClockTimeLeft(platform::ManualClock& clock, int64_t expected) {
+  int64_t left = -1;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < end) {
+    platform::SteadyTime next;
+    if (clock.NextDeadline(&next)) {
+      left = std::chrono::duration_cast<platform::Milliseconds>(next - clock.SteadyNow()).count();
+      if (left == expected) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return left;
 }
 
 }  // namespace dal_test

@@ -70,19 +70,7 @@ class DalWriter : public ::testing::Test {
   }
   // The clock time left to the earliest waiter, once it is `expected` (a bounded real-time
   // poll: the write thread may still be on its way into the wait); else what it was last.
-  int64_t WaitLeft(int64_t expected) {
-    int64_t left = -1;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-      platform::SteadyTime next;
-      if (clock_->NextDeadline(&next)) {
-        left = std::chrono::duration_cast<platform::Milliseconds>(next - clock_->SteadyNow()).count();
-        if (left == expected) break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return left;
-  }
+  int64_t WaitLeft(int64_t expected) { return ClockTimeLeft(clock_.get(), expected); }
 
   platform::ScopedManualClock clock_;
   PairCard card_;
