@@ -52,6 +52,14 @@ class FwCommands : public fwtest::FwTest {
     ASSERT_EQ(dalSendCmd(&cmd), 0);
   }
   // The next response with `id` (events are collected in events_); null after a bounded wait.
+  // Opens the passthrough for the test image (flash type 3).
+  void SendOpenPassthrough() {
+    DalOpenPassthroughArgs args{};
+    std::strncpy(args.imagePath, imagePath_.c_str(), sizeof args.imagePath - 1);
+    std::strncpy(args.passthroughName, kPassthrough, sizeof args.passthroughName - 1);
+    args.flashType = 3;
+    Send(DAL_CMD_OPEN_PASSTHROUGH, &args, sizeof args);
+  }
   std::unique_ptr<DalRspEvtRecord> Response(int32_t id) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::unique_lock<std::mutex> lock(gMutex);
@@ -82,11 +90,7 @@ class FwCommands : public fwtest::FwTest {
 TEST_F(FwCommands, FlashAndBackToTheControlInterface) {
   sim::SetPassthroughScript(*card_, Script());
   DriveClock();
-  DalOpenPassthroughArgs args{};
-  std::strncpy(args.imagePath, imagePath_.c_str(), sizeof args.imagePath - 1);
-  std::strncpy(args.passthroughName, kPassthrough, sizeof args.passthroughName - 1);
-  args.flashType = 3;
-  Send(DAL_CMD_OPEN_PASSTHROUGH, &args, sizeof args);
+  SendOpenPassthrough();
   auto opened = Response(DAL_RSP_OPEN_PASSTHROUGH);
   ASSERT_TRUE(opened);
   EXPECT_EQ(Words(opened)[0], 1);
@@ -120,11 +124,7 @@ TEST_F(FwCommands, FailedDownloadStillClosesAndReopens) {
   s.steps = {sim::PassthroughStep::Send("\x2C")};
   sim::SetPassthroughScript(*card_, s);
   DriveClock();
-  DalOpenPassthroughArgs args{};
-  std::strncpy(args.imagePath, imagePath_.c_str(), sizeof args.imagePath - 1);
-  std::strncpy(args.passthroughName, kPassthrough, sizeof args.passthroughName - 1);
-  args.flashType = 3;
-  Send(DAL_CMD_OPEN_PASSTHROUGH, &args, sizeof args);
+  SendOpenPassthrough();
   ASSERT_TRUE(Response(DAL_RSP_OPEN_PASSTHROUGH));
   Send(DAL_CMD_FIRMWARE_DOWNLOAD);
   auto downloaded = Response(DAL_RSP_FIRMWARE_DOWNLOAD);
@@ -147,11 +147,7 @@ TEST_F(FwCommands, CloseDuringASilentDownloadEndsAtOnce) {
   s.steps = {sim::PassthroughStep::Silence()};
   sim::SetPassthroughScript(*card_, s);
   DriveClock();
-  DalOpenPassthroughArgs args{};
-  std::strncpy(args.imagePath, imagePath_.c_str(), sizeof args.imagePath - 1);
-  std::strncpy(args.passthroughName, kPassthrough, sizeof args.passthroughName - 1);
-  args.flashType = 3;
-  Send(DAL_CMD_OPEN_PASSTHROUGH, &args, sizeof args);
+  SendOpenPassthrough();
   ASSERT_TRUE(Response(DAL_RSP_OPEN_PASSTHROUGH));
   Send(DAL_CMD_FIRMWARE_DOWNLOAD);
   ASSERT_TRUE(card_->WaitReceived(kPassthrough, "\x5A"));
