@@ -1,0 +1,6 @@
+#include "dun/layer_state.h"
+
+DunLayerState& DunLayer() {
+  static DunLayerState state;
+  return state;
+}
