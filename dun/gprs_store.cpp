@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "common/debug_trace.h"
-#include "dun/connection_name.h"
 #include "dun/dun_result.h"
 #include "dun/layer_state.h"
 #include "dun/registry_store.h"
@@ -26,7 +25,9 @@ LONG DunRegGetQos(HKEY connection, const char* subKey, uint32_t values[kDunQosCo
     return ERROR_SUCCESS;
   }
   LONG rc = ERROR_SUCCESS;
-  for (size_t i = 0; i < kDunQosCount && rc == ERROR_SUCCESS; ++i) rc = DunReadStoreDword(qos, kQosNames[i], &values[i]);
+  for (size_t i = 0; i < kDunQosCount && rc == ERROR_SUCCESS; ++i) {
+    rc = DunReadStoreDword(qos, kQosNames[i], &values[i]);
+  }
   RegCloseKey(qos);
   return rc;
 }
@@ -35,16 +36,17 @@ LONG DunRegSetQos(HKEY connection, const char* subKey, const uint32_t values[kDu
   HKEY qos = nullptr;
   LONG rc = RegCreateKeyEx(connection, subKey, kAccess, &qos, nullptr);
   if (rc != ERROR_SUCCESS) return rc;
-  for (size_t i = 0; i < kDunQosCount && rc == ERROR_SUCCESS; ++i) rc = DunWriteStoreDword(qos, kQosNames[i], values[i]);
+  for (size_t i = 0; i < kDunQosCount && rc == ERROR_SUCCESS; ++i) {
+    rc = DunWriteStoreDword(qos, kQosNames[i], values[i]);
+  }
   RegCloseKey(qos);
   return rc;
 }
 
 int DunRegGetGprsConnection(const char* name, DunConnectionProfile* p) {
   DunInitGprsProfile(p);
-  if (!DunIsValidConnectionName(name)) return DUN_ERR_NOT_FOUND;
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(DunLayer().gprsKey.load(), name, kAccess, &key) != ERROR_SUCCESS) return DUN_ERR_NOT_FOUND;
+  HKEY key = DunOpenConnectionKey(DunLayer().gprsKey.load(), name);
+  if (!key) return DUN_ERR_NOT_FOUND;
 
   DunStoreReader r(key);
   r.Text("Network", p->networkName, sizeof p->networkName);
@@ -73,45 +75,33 @@ int DunRegGetGprsConnection(const char* name, DunConnectionProfile* p) {
   return DUN_OK;
 }
 
-int DunRegSetGprsConnection(const char* name, const DunConnectionProfile* p) {
-  if (!name || !*name) return DUN_ERR_NOT_FOUND;
-  if (!DunIsValidConnectionName(name)) return DUN_ERR_INVALID_NAME;
-  HKEY key = nullptr;
-  LONG rc = RegCreateKeyEx(DunLayer().gprsKey.load(), name, kAccess, &key, nullptr);
-  if (rc == ERROR_SUCCESS) {
-    DunStoreWriter w(key);
-    w.Text("Network", p->networkName, sizeof p->networkName);
-    w.Text("APN", p->gprs.apn, sizeof p->gprs.apn);
-    w.Text("Secondary APN", p->gprs.secondaryApn, sizeof p->gprs.secondaryApn);
-    w.Text("Username", p->userName, sizeof p->userName);
-    w.Password(p);
-    w.Dword("Save Password", p->savePassword);
-    w.Dword("Disable Wizard Pages", p->disableWizardPages);
-    w.Dword("Use Secondary APN", p->gprs.useSecondaryApn);
-    w.Dword("APN Index", p->gprs.apnIndex);
-    w.Dword("Options", p->options);
-    w.Address("IP Address", p->staticIp);
-    w.Address("DNS Address", p->dns);
-    w.Address("DNS Alt Address", p->altDns);
-    w.Dword("Data Compression", p->dataCompression);
-    w.Dword("Header Compression", p->headerCompression);
-    w.Step(DunRegSetQos, dunreg::kRequestedQos, p->gprs.requestedQos);
-    w.Step(DunRegSetQos, dunreg::kMinimumQos, p->gprs.minimumQos);
-    rc = w.Result();
-    RegCloseKey(key);
-  }
-  if (rc != ERROR_SUCCESS) {
-    DebugTrace("DunRegSetGprsConnection: registry err %d", static_cast<int>(rc));
-    return DUN_ERR_FAILED;
-  }
-  return DUN_OK;
+int DunRegSetGprsConnection(const char* name, const DunConnectionProfile* profile) {
+  return DunWriteConnectionKey(DunLayer().gprsKey.load(), name, "DunRegSetGprsConnection", profile,
+                               [](DunStoreWriter& w, const DunConnectionProfile& p) {
+                                 w.Text("Network", p.networkName, sizeof p.networkName);
+                                 w.Text("APN", p.gprs.apn, sizeof p.gprs.apn);
+                                 w.Text("Secondary APN", p.gprs.secondaryApn, sizeof p.gprs.secondaryApn);
+                                 w.Text("Username", p.userName, sizeof p.userName);
+                                 w.Password(&p);
+                                 w.Dword("Save Password", p.savePassword);
+                                 w.Dword("Disable Wizard Pages", p.disableWizardPages);
+                                 w.Dword("Use Secondary APN", p.gprs.useSecondaryApn);
+                                 w.Dword("APN Index", p.gprs.apnIndex);
+                                 w.Dword("Options", p.options);
+                                 w.Address("IP Address", p.staticIp);
+                                 w.Address("DNS Address", p.dns);
+                                 w.Address("DNS Alt Address", p.altDns);
+                                 w.Dword("Data Compression", p.dataCompression);
+                                 w.Dword("Header Compression", p.headerCompression);
+                                 w.Step(DunRegSetQos, dunreg::kRequestedQos, p.gprs.requestedQos);
+                                 w.Step(DunRegSetQos, dunreg::kMinimumQos, p.gprs.minimumQos);
+                               });
 }
 
 int DunRegDeleteGprsConnection(const char* name) {
-  if (!DunIsValidConnectionName(name)) return DUN_ERR_NOT_FOUND;
   const HKEY gprs = DunLayer().gprsKey.load();
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(gprs, name, kAccess, &key) != ERROR_SUCCESS) return DUN_ERR_NOT_FOUND;
+  HKEY key = DunOpenConnectionKey(gprs, name);
+  if (!key) return DUN_ERR_NOT_FOUND;
   RegDeleteKey(key, dunreg::kMinimumQos);
   RegDeleteKey(key, dunreg::kRequestedQos);
   RegCloseKey(key);

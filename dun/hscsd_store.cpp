@@ -11,16 +11,14 @@ using namespace platform;
 
 namespace {
 
-inline constexpr REGSAM kAccess = KEY_READ | KEY_WRITE;
 inline constexpr const char* kBitRate = "Bit Rate";
 
 }  // namespace
 
 int DunRegGetHscsdConnection(const char* name, DunConnectionProfile* p) {
   DunInitCsdProfile(p);
-  if (!DunIsValidConnectionName(name)) return DUN_ERR_NOT_FOUND;
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(DunLayer().hscsdKey.load(), name, kAccess, &key) != ERROR_SUCCESS) return DUN_ERR_NOT_FOUND;
+  HKEY key = DunOpenConnectionKey(DunLayer().hscsdKey.load(), name);
+  if (!key) return DUN_ERR_NOT_FOUND;
   DunStoreReader r(key);
   r.Text("Network", p->networkName, sizeof p->networkName);
   r.Password(p->password);
@@ -39,28 +37,17 @@ int DunRegGetHscsdConnection(const char* name, DunConnectionProfile* p) {
   return DUN_OK;
 }
 
-int DunRegSetHscsdConnection(const char* name, const DunConnectionProfile* p) {
-  if (!name || !*name) return DUN_ERR_NOT_FOUND;
-  if (!DunIsValidConnectionName(name)) return DUN_ERR_INVALID_NAME;
-  HKEY key = nullptr;
-  LONG rc = RegCreateKeyEx(DunLayer().hscsdKey.load(), name, kAccess, &key, nullptr);
-  if (rc == ERROR_SUCCESS) {
-    DunStoreWriter w(key);
-    w.Text("Network", p->networkName, sizeof p->networkName);
-    w.Password(p);
-    w.Dword("Save Password", p->savePassword);
-    w.Dword("Disable Wizard Pages", p->disableWizardPages);
-    w.Dword("Mode", p->csd.lineType);
-    w.Dword("Transparent Mode", p->csd.transparentMode);
-    w.Dword(kBitRate, p->csd.bitRate);
-    rc = w.Result();
-    RegCloseKey(key);
-  }
-  if (rc != ERROR_SUCCESS) {
-    DebugTrace("DunRegSetHscsdConnection: registry err %d", static_cast<int>(rc));
-    return DUN_ERR_FAILED;
-  }
-  return DUN_OK;
+int DunRegSetHscsdConnection(const char* name, const DunConnectionProfile* profile) {
+  return DunWriteConnectionKey(DunLayer().hscsdKey.load(), name, "DunRegSetHscsdConnection", profile,
+                               [](DunStoreWriter& w, const DunConnectionProfile& p) {
+                                 w.Text("Network", p.networkName, sizeof p.networkName);
+                                 w.Password(&p);
+                                 w.Dword("Save Password", p.savePassword);
+                                 w.Dword("Disable Wizard Pages", p.disableWizardPages);
+                                 w.Dword("Mode", p.csd.lineType);
+                                 w.Dword("Transparent Mode", p.csd.transparentMode);
+                                 w.Dword(kBitRate, p.csd.bitRate);
+                               });
 }
 
 int DunRegDeleteHscsdConnection(const char* name) {

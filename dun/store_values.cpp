@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "common/debug_trace.h"
 #include "common/str_util.h"
+#include "dun/connection_name.h"
+#include "dun/dun_result.h"
 #include "dun/password_scramble.h"
 
 using namespace platform;
@@ -68,4 +71,31 @@ LONG DunWriteStorePassword(HKEY key, const DunConnectionProfile* profile) {
   LONG rc = RegSetValueEx(key, kPasswordValue, REG_BINARY, stored, sizeof stored);
   explicit_bzero(stored, sizeof stored);
   return rc;
+}
+
+int DunWriteConnectionKey(HKEY store, const char* name, const char* who, const DunConnectionProfile* profile,
+                          void (*write)(DunStoreWriter& w, const DunConnectionProfile& p)) {
+  if (!name || !*name) return DUN_ERR_NOT_FOUND;
+  if (!DunIsValidConnectionName(name)) return DUN_ERR_INVALID_NAME;
+  HKEY key = nullptr;
+  LONG rc = RegCreateKeyEx(store, name, KEY_READ | KEY_WRITE, &key, nullptr);
+  if (rc == ERROR_SUCCESS) {
+    DunStoreWriter w(key);
+    write(w, *profile);
+    rc = w.Result();
+    RegCloseKey(key);
+  }
+  if (rc != ERROR_SUCCESS) {
+    DebugTrace("%s: registry err %d", who, static_cast<int>(rc));
+    return DUN_ERR_FAILED;
+  }
+  return DUN_OK;
+}
+
+HKEY DunOpenConnectionKey(HKEY store, const char* name) {
+  HKEY key = nullptr;
+  if (!DunIsValidConnectionName(name) || RegOpenKeyEx(store, name, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) {
+    return nullptr;
+  }
+  return key;
 }

@@ -76,3 +76,13 @@ class DunStoreReader {
  private:
   platform::HKEY key_;
 };
+
+// Creates or opens the key `name` below `store` and writes the profile's values with
+// `write`: 0; 4 for an empty name; 8 for one the store does not take; 1 at the first
+// registry failure, traced as "<who>: registry err %d".
+int DunWriteConnectionKey(platform::HKEY store, const char* name, const char* who, const DunConnectionProfile* profile,
+                          void (*write)(DunStoreWriter& w, const DunConnectionProfile& p));
+
+// The key `name` below `store`, open for reading and writing; null for a name the store
+// does not take or a key that cannot be opened. The caller closes it.
+platform::HKEY DunOpenConnectionKey(platform::HKEY store, const char* name);

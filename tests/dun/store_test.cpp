@@ -164,7 +164,8 @@ TEST_F(StoreTest, ValueNamesAndTypesAreTheStoredFormat) {
       EXPECT_EQ(got[i].type, r.values[i].type) << got[i].name;
     }
   }
-  EXPECT_EQ(SubKeysOf(Key("Networking\\GPRS Connections\\G")), (std::vector<std::string>{"Minimum QOS", "Requested QOS"}));
+  EXPECT_EQ(SubKeysOf(Key("Networking\\GPRS Connections\\G")),
+            (std::vector<std::string>{"Minimum QOS", "Requested QOS"}));
 
   // Numbers and texts as stored: the address with its first octet in the low byte, texts
   // with their terminator, the password in 40 scrambled bytes.
