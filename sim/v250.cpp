@@ -13,8 +13,8 @@ namespace {
 
 // The number of a basic result code under ATV0; -1 for any other code.
 int BasicCode(std::string_view code) {
-  static constexpr std::string_view kCodes[] = {"OK",  "CONNECT", "RING",        "NO CARRIER", "ERROR",
-                                                "",    "NO DIALTONE", "BUSY", "NO ANSWER"};
+  static constexpr std::string_view kCodes[] = {"OK",    "CONNECT",     "RING", "NO CARRIER", "ERROR",
+                                                "",      "NO DIALTONE", "BUSY", "NO ANSWER"};
   for (size_t i = 0; i < std::size(kCodes); ++i)
     if (!kCodes[i].empty() && code == kCodes[i]) return static_cast<int>(i);
   return -1;
