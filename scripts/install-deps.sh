@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the distribution packages that the build and the tests need.
+# Installs the distribution packages that the build and the tests need (gammu: a serial
+# client that the simulated card's tests drive against rv40sim).
 # Uses sudo when not root; does nothing when everything is already installed.
 set -euo pipefail
 
@@ -7,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   libsqlite3-dev
+  gammu
 )
 
 missing=()

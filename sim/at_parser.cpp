@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "sim/card_core.h"
+#include "sim/v250.h"
 
 namespace sim {
 namespace {
@@ -73,7 +74,17 @@ bool ParseCommands(const std::string& s, std::vector<ParsedCommand>* out) {
         cmd.args = s.substr(j);  // the dial string runs to the end of the line
         j = s.size();
       } else if (cmd.name == "S") {
-        cmd.args = TakeArgs(s, j);
+        // Sn, Sn? or Sn=v; the next command may follow at once (ATS0=0E0).
+        size_t k = j;
+        while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
+        if (k < s.size() && s[k] == '?') {
+          ++k;
+        } else if (k < s.size() && s[k] == '=') {
+          ++k;
+          while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
+        }
+        cmd.args = s.substr(j, k - j);
+        j = k;
       } else {
         size_t k = j;
         while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) ++k;
@@ -196,9 +207,9 @@ void LineRun::Info(std::string_view text) {
   if (!unsolicited.empty() && lines >= unsolicitedAfter) {
     std::string code = std::move(unsolicited);
     unsolicited.clear();
-    Emit("\r\n" + code + "\r\n");
+    Emit(UnsolicitedFrame(core->state.modem, code));
   }
-  Emit("\r\n" + std::string(text) + "\r\n");
+  Emit(InformationFrame(core->state.modem, text));
   ++lines;
 }
 
@@ -206,7 +217,7 @@ void LineRun::Final(const Result& r) {
   if (!unsolicited.empty()) {
     std::string code = std::move(unsolicited);
     unsolicited.clear();
-    Emit("\r\n" + code + "\r\n");
+    Emit(UnsolicitedFrame(core->state.modem, code));
   }
   std::string text;
   switch (r.kind) {
@@ -226,7 +237,7 @@ void LineRun::Final(const Result& r) {
     case Result::Kind::kPending:
       return;
   }
-  Emit("\r\n" + text + "\r\n");
+  Emit(ResultFrame(core->state.modem, text));
 }
 
 bool LineRun::Run() {

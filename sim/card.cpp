@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "sim/card_core.h"
+#include "sim/v250.h"
 
 namespace sim {
 namespace {
@@ -118,7 +119,8 @@ bool Card::IsOpen(std::string_view interfaceName) {
 
 void Card::SendUnsolicited(std::string_view code, std::string_view interfaceName) {
   auto lock = Lock();
-  std::string framed = "\r\n" + std::string(code) + "\r\n";
+  std::string framed = UnsolicitedFrame(core_->state.modem, code);
+  if (framed.empty()) return;
   for (auto& [id, p] : core_->ports) {
     if (p->dead) continue;
     bool match = interfaceName.empty() ? p->kind == InterfaceKind::kControl : p->key == LowerName(interfaceName);

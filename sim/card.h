@@ -139,6 +139,9 @@ struct NetworkState {
     std::string longName, shortName, numeric;
   };
   std::vector<Operator> otherOperators = {{1, "Other Net", "OTHER", "26202"}, {3, "Barred Net", "BARRED", "26203"}};
+  // The scan's form: one operator a line, the ranges after the last one (the card's own
+  // form), or every operator on one +COPS: line and then the ranges (3GPP TS 27.007).
+  bool scanOneOperatorALine = true;
   int rssi = 20;
   int ber = 99;
 };
@@ -166,6 +169,17 @@ struct DriverState {
   int disconnects = 0;
 };
 
+// The command interpreter's V.250 settings and the call reporting of 3GPP TS 27.007 (card
+// wide). ATZ, AT&F and a card reset bring back CardState::factory.
+struct ModemSettings {
+  bool verbose = true;  // ATV1 result codes as words, ATV0 as numbers
+  bool quiet = false;   // ATQ1: no result codes
+  // S0 to S12 (S1, the ring counter, is read-only).
+  std::array<int, 13> sRegisters = {0, 0, 43, 13, 10, 8, 2, 50, 2, 6, 14, 95, 50};
+  bool clip = true;  // +CLIP: a ring is followed by the caller's number
+  bool crc = true;   // +CRC: a voice call rings "+CRING: VOICE" instead of "RING"
+};
+
 struct CardState {
   int cfun = 1;     // +CFUN: 0 minimum, 1 full, 4 radio off
   int cmee = 1;     // +CMEE: 0 plain ERROR, 1 and 2 numeric codes
@@ -173,6 +187,8 @@ struct CardState {
   NetworkState network;
   IdentityState identity;
   DriverState driver;
+  ModemSettings modem;
+  ModemSettings factory;
 };
 
 // ---- commands ----

@@ -22,18 +22,23 @@
 namespace {
 
 const char kHelp[] =
-    "usage: rv40sim [--links DIR] [--pin CODE] [--help]\n"
+    "usage: rv40sim [--links DIR] [--pin CODE] [--cops-per-line] [--help]\n"
     "\n"
     "Serves the simulated RV40 card on ptys: its control interface (qorww_CTRL0), data\n"
     "channel (qorww_LOG0) and passthrough interface (qorww_PASSTHRU0). At start, and after\n"
     "every plug, it prints one device-map line per interface, for example\n"
     "  qorww_CTRL0=/dev/pts/7\n"
     "ready to go into section [Devices] of QORWW_ROOT/devices.ini. A pty answers no driver\n"
-    "I/O controls (as a plain tty does not).\n"
+    "I/O controls (as a plain tty does not). It answers as a standard modem (V.250, 3GPP TS\n"
+    "27.007 and 27.005 in PDU mode) where the card's own firmware does not differ; +CLIP and\n"
+    "+CRC are off until a client turns them on.\n"
     "\n"
     "  --links DIR   also keep symbolic links DIR/qorww_CTRL0 ... pointing at the current ptys\n"
-    "                (a device map that names them survives a pull and plug)\n"
+    "                (a device map that names them survives a pull and plug); DIR is made\n"
+    "                when missing, and the links are removed at the end\n"
     "  --pin CODE    the SIM asks for this PIN after power-up (PUK 12345678)\n"
+    "  --cops-per-line  the operator scan (+COPS=?) lists one operator a line, as the card's\n"
+    "                firmware does, instead of all on one line\n"
     "\n"
     "Commands on standard input, one per line:\n"
     "  pull                      take the card out: every pty hangs up\n"
@@ -42,6 +47,7 @@ const char kHelp[] =
     "  urc TEXT                  send an unsolicited code, e.g.  urc +CMTI: \"SM\",3\n"
     "  reg CREG CGREG            set the GSM and GPRS registration status (with +CREG/+CGREG codes)\n"
     "  signal RSSI [BER]         set the signal quality answered by +CSQ\n"
+    "  cops per-line|standard    the form of the operator scan's answer\n"
     "  fault TARGET KIND [ARG]   make a command (TARGET +CSQ, *MQPIN, ...) or, with TARGET\n"
     "                            'line', the next command line misbehave once; KIND is one of\n"
     "                              none            no answer at all\n"
@@ -57,6 +63,40 @@ const char kHelp[] =
     "  quit                      end (so do end of input followed by a signal, and SIGINT/SIGTERM)\n";
 
 const char* kInterfaces[] = {"qorww_CTRL0", "qorww_LOG0", "qorww_PASSTHRU0"};
+
+// The link folder of --links: made when missing; at the end the links go, and the folder
+// too when it was made here and nothing else is in it.
+class Links {
+ public:
+  explicit Links(std::string dir) : dir_(std::move(dir)) {
+    if (dir_.empty()) return;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir_, ec)) {
+      made_ = std::filesystem::create_directories(dir_, ec);
+      if (ec) {
+        std::fprintf(stderr, "rv40sim: cannot make %s: %s\n", dir_.c_str(), ec.message().c_str());
+        failed_ = true;
+      }
+    }
+  }
+  ~Links() {
+    if (dir_.empty() || failed_) return;
+    std::error_code ec;
+    for (const char* name : kInterfaces) {
+      std::filesystem::path link = std::filesystem::path(dir_) / name;
+      if (std::filesystem::is_symlink(link, ec)) std::filesystem::remove(link, ec);
+    }
+    if (made_) std::filesystem::remove(dir_, ec);  // only when empty
+  }
+  Links(const Links&) = delete;
+  Links& operator=(const Links&) = delete;
+  bool Ready() const { return !failed_; }
+
+ private:
+  std::string dir_;
+  bool made_ = false;
+  bool failed_ = false;
+};
 
 struct Ptys {
   std::vector<int> slaves;  // held open so that a client's close does not hang up the master
@@ -183,6 +223,15 @@ bool Execute(sim::Card& card, Ptys& ptys, const std::string& linkDir, const std:
       card.State().network.rssi = rssi;
       card.State().network.ber = ber;
     }
+  } else if (word == "cops") {
+    std::string form;
+    in >> form;
+    if (form != "per-line" && form != "standard") {
+      std::printf("rv40sim: usage: cops per-line|standard\n");
+    } else {
+      auto lock = card.Lock();
+      card.State().network.scanOneOperatorALine = form == "per-line";
+    }
   } else if (word == "fault" || word == "fault-always") {
     std::string target;
     sim::Fault f;
@@ -208,6 +257,7 @@ bool Execute(sim::Card& card, Ptys& ptys, const std::string& linkDir, const std:
 int main(int argc, char** argv) {
   std::string linkDir;
   std::string pin;
+  bool copsPerLine = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -218,6 +268,8 @@ int main(int argc, char** argv) {
       linkDir = argv[++i];
     } else if (a == "--pin" && i + 1 < argc) {
       pin = argv[++i];
+    } else if (a == "--cops-per-line") {
+      copsPerLine = true;
     } else {
       std::fprintf(stderr, "rv40sim: unknown argument '%s'\n%s", a.c_str(), kHelp);
       return 2;
@@ -235,12 +287,22 @@ int main(int argc, char** argv) {
   int sigFd = signalfd(-1, &signals, SFD_CLOEXEC);
 
   sim::Card card;
+  {
+    // A standard modem's power-up: no caller number or extended ring until asked for.
+    auto lock = card.Lock();
+    sim::CardState& s = card.State();
+    s.factory.clip = s.factory.crc = false;
+    s.modem = s.factory;
+    s.network.scanOneOperatorALine = copsPerLine;
+  }
   if (!pin.empty()) {
     auto lock = card.Lock();
     card.State().sim.pinEnabled = true;
     card.State().sim.pin = pin;
     card.Reset();
   }
+  Links links(linkDir);
+  if (!links.Ready()) return 1;
   Ptys ptys;
   if (!Serve(card, ptys, linkDir)) return 1;
 

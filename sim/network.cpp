@@ -126,16 +126,22 @@ SIM_SERVICE(network) {
         }
         return Result::Ok();
       case Form::kTest: {
-        // One operator a line, the current one first; the supported modes and formats
-        // follow the last one.
+        // The current operator first; the supported modes and formats follow the last one,
+        // on its line (one operator a line) or on the one line of them all.
         std::vector<sim::NetworkState::Operator> ops = {
             {n.available ? (sim::Registered(n.creg) ? 2 : 1) : 3, n.operatorLong, n.operatorShort,
              n.operatorNumeric}};
         if (n.available) ops.insert(ops.end(), n.otherOperators.begin(), n.otherOperators.end());
+        std::string line;
         for (size_t i = 0; i < ops.size(); ++i) {
-          cmd.Reply("+COPS: (" + std::to_string(ops[i].status) + ",\"" + ops[i].longName + "\",\"" +
-                    ops[i].shortName + "\",\"" + ops[i].numeric + "\")" +
-                    (i + 1 == ops.size() ? ",,(0-4),(0-2)" : ""));
+          if (!line.empty()) line += ",";
+          line += "(" + std::to_string(ops[i].status) + ",\"" + ops[i].longName + "\",\"" + ops[i].shortName +
+                  "\",\"" + ops[i].numeric + "\")";
+          if (i + 1 == ops.size()) line += ",,(0-4),(0-2)";
+          if (n.scanOneOperatorALine || i + 1 == ops.size()) {
+            cmd.Reply("+COPS: " + line);
+            line.clear();
+          }
         }
         return Result::Ok();
       }

@@ -1,6 +1,8 @@
 // The card's SMS services in PDU mode: message format, storages, list, read, write,
 // delete and send, the service-centre number and the new-message indications.
 // Stored messages are PDUs built here by hand (hexadecimal, as the card keeps them).
+// Text mode is not offered: +CMGF=? lists only 0 and +CMGF=1 is refused (+CMS ERROR: 303).
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -98,7 +100,35 @@ bool PduMatches(const std::string& pdu, int length) {
   return static_cast<int>(pdu.size() / 2) - 1 - sca == length && length > 0;
 }
 
-bool KnownStorage(const SmsState& s, const std::string& name) { return s.storages.count(name) != 0; }
+// The storages +CPMS accepts for reading and deleting, writing and sending, and receiving.
+const std::vector<std::string> kStorageChoices[3] = {{"SM", "SR"}, {"SM"}, {"SM"}};
+
+bool StorageAllowed(size_t position, const std::string& name) {
+  for (const std::string& choice : kStorageChoices[position])
+    if (choice == name) return true;
+  return false;
+}
+
+std::string StorageChoicesText() {
+  std::string text;
+  for (const auto& choices : kStorageChoices) {
+    std::string list;
+    for (const std::string& c : choices) list += (list.empty() ? "\"" : ",\"") + c + "\"";
+    text += (text.empty() ? "(" : ",(") + list + ")";
+  }
+  return text;
+}
+
+// 27.005's delete flags: 1 every read message, 2 also the sent ones, 3 also the unsent ones,
+// 4 every message.
+bool DeletedByFlag(int flag, int status) {
+  switch (flag) {
+    case 1: return status == 1;
+    case 2: return status == 1 || status == 3;
+    case 3: return status != 0;
+    default: return true;
+  }
+}
 
 std::string StorageCounts(SmsState& s, const std::string& name) {
   const Storage& st = s.storages[name];
@@ -133,11 +163,13 @@ SIM_SERVICE(sms) {
       return Result::Ok();
     }
     if (cmd.form == Form::kTest) {
-      cmd.Reply("+CMGF: (0,1)");
+      cmd.Reply("+CMGF: (0)");
       return Result::Ok();
     }
     int f = 0;
-    if (cmd.form != Form::kSet || !cmd.IntArg(0, &f) || f < 0 || f > 1) return Result::Error();
+    if (cmd.form != Form::kSet || (!cmd.args.empty() && !cmd.IntArg(0, &f))) return Result::Error();
+    if (f == 1) return Result::Cms(303);  // operation not supported: text mode
+    if (f != 0) return Result::Error();
     s.format = f;
     return Result::Ok();
   });
@@ -151,14 +183,14 @@ SIM_SERVICE(sms) {
       return Result::Ok();
     }
     if (cmd.form == Form::kTest) {
-      cmd.Reply("+CPMS: (\"SM\",\"SR\"),(\"SM\"),(\"SM\")");
+      cmd.Reply("+CPMS: " + StorageChoicesText());
       return Result::Ok();
     }
     if (cmd.form != Form::kSet) return Result::Error();
     std::vector<std::string> a = cmd.Args();
     if (a.empty() || a.size() > 3) return Result::Error();
-    for (const std::string& m : a)
-      if (!KnownStorage(s, m)) return Result::Cms(302);  // operation not allowed
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!StorageAllowed(i, a[i])) return Result::Cms(302);  // operation not allowed
     for (size_t i = 0; i < a.size(); ++i) s.mem[i] = a[i];
     cmd.Reply("+CPMS: " + StorageCounts(s, s.mem[0]) + "," + StorageCounts(s, s.mem[1]) + "," +
               StorageCounts(s, s.mem[2]));
@@ -168,9 +200,13 @@ SIM_SERVICE(sms) {
   card.AddCommand("+CMGL", [](Command& cmd) {
     if (auto err = NotReady(cmd)) return *err;
     SmsState& s = Sms(cmd);
-    if (s.format != 0) return Result::Cms(304);
-    int stat = 4;
-    if (cmd.form == Form::kSet && !cmd.IntArg(0, &stat)) return Result::Cms(304);
+    if (cmd.form == Form::kTest) {
+      cmd.Reply("+CMGL: (0-4)");
+      return Result::Ok();
+    }
+    if (cmd.form == Form::kRead || s.format != 0) return Result::Cms(304);
+    int stat = 0;  // without an argument: the received unread messages
+    if (cmd.form == Form::kSet && !cmd.args.empty() && !cmd.IntArg(0, &stat)) return Result::Cms(304);
     if (stat < 0 || stat > 4) return Result::Cms(304);
     for (auto& [index, m] : s.storages[s.mem[0]].messages) {
       if (stat != 4 && m.status != stat) continue;
@@ -185,6 +221,7 @@ SIM_SERVICE(sms) {
   card.AddCommand("+CMGR", [](Command& cmd) {
     if (auto err = NotReady(cmd)) return *err;
     SmsState& s = Sms(cmd);
+    if (cmd.form == Form::kTest) return Result::Ok();
     if (s.format != 0) return Result::Cms(304);
     int index = 0;
     if (cmd.form != Form::kSet || !cmd.IntArg(0, &index)) return Result::Cms(304);
@@ -201,12 +238,19 @@ SIM_SERVICE(sms) {
   card.AddCommand("+CMGD", [](Command& cmd) {
     if (auto err = NotReady(cmd)) return *err;
     SmsState& s = Sms(cmd);
+    auto& messages = s.storages[s.mem[0]].messages;
+    if (cmd.form == Form::kTest) {
+      std::string used;
+      for (const auto& [index, m] : messages) used += (used.empty() ? "" : ",") + std::to_string(index);
+      cmd.Reply("+CMGD: (" + used + "),(0-4)");
+      return Result::Ok();
+    }
     int index = 0, flag = 0;
     if (cmd.form != Form::kSet || !cmd.IntArg(0, &index)) return Result::Cms(304);
-    if (cmd.Args().size() > 1 && !cmd.IntArg(1, &flag)) return Result::Cms(304);
-    auto& messages = s.storages[s.mem[0]].messages;
-    if (flag == 4) {
-      messages.clear();
+    if (cmd.Args().size() > 1 && (!cmd.IntArg(1, &flag) || flag < 0 || flag > 4)) return Result::Cms(304);
+    if (flag > 0) {  // the index is ignored
+      for (auto it = messages.begin(); it != messages.end();)
+        it = DeletedByFlag(flag, it->second.status) ? messages.erase(it) : std::next(it);
       return Result::Ok();
     }
     if (!messages.erase(index)) return Result::Cms(321);
@@ -216,6 +260,7 @@ SIM_SERVICE(sms) {
   card.AddCommand("+CMGW", [](Command& cmd) {
     if (auto err = NotReady(cmd)) return *err;
     SmsState& s = Sms(cmd);
+    if (cmd.form == Form::kTest) return Result::Ok();
     int length = 0;
     if (s.format != 0 || cmd.form != Form::kSet || !cmd.IntArg(0, &length)) return Result::Cms(304);
     return cmd.ReadText([length](Command& c, const std::string& pdu) {
@@ -234,6 +279,7 @@ SIM_SERVICE(sms) {
   card.AddCommand("+CMGS", [](Command& cmd) {
     if (auto err = NotReady(cmd)) return *err;
     SmsState& s = Sms(cmd);
+    if (cmd.form == Form::kTest) return Result::Ok();
     int length = 0;
     if (s.format != 0 || cmd.form != Form::kSet || !cmd.IntArg(0, &length)) return Result::Cms(304);
     if (!Registered(cmd.card.State().network.creg)) return Result::Cms(331);  // no network service

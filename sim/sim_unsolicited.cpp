@@ -122,7 +122,10 @@ void SendSimFull(Card& card, std::string_view interfaceName) {
 }
 
 void SendIncomingCall(Card& card, std::string_view number, bool voice, std::string_view interfaceName) {
-  card.SendUnsolicited(voice ? "+CRING: VOICE" : "RING", interfaceName);
+  auto lock = card.Lock();
+  const ModemSettings& m = card.State().modem;
+  card.SendUnsolicited(voice && m.crc ? "+CRING: VOICE" : "RING", interfaceName);
+  if (!m.clip) return;
   std::string type = !number.empty() && number[0] == '+' ? "145" : "129";
   card.SendUnsolicited("+CLIP: \"" + std::string(number) + "\"," + type, interfaceName);
 }

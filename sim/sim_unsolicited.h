@@ -47,7 +47,8 @@ void SendCellBroadcastStored(Card& card, int index, std::string_view interfaceNa
 // "+CMS ERROR: 322": the SIM's message store is full.
 void SendSimFull(Card& card, std::string_view interfaceName = {});
 
-// Calls: "RING" (or "+CRING: VOICE" for a voice call) and "+CLIP: "<number>",<type>";
+// Calls: "RING" (or, while +CRC is on, "+CRING: VOICE" for a voice call) and, while +CLIP
+// is on, "+CLIP: "<number>",<type>" (both are on from power-up: CardState::factory);
 // "+CCWA: "<number>",<type>,1"; "*ECAV: <id>,<state>,<call type>"; and the bare codes
 // "CONNECT", "NO CARRIER", "BUSY".
 void SendIncomingCall(Card& card, std::string_view number, bool voice, std::string_view interfaceName = {});

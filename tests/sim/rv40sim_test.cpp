@@ -1,86 +1,15 @@
 // rv40sim, the card on ptys, driven as a separate program: a plain serial client (the
 // tty backend, through a device map that names the printed pty) gets "OK" for "AT", and
 // the commands on its standard input pull the card and put it back.
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
-#include <map>
 
+#include "tests/sim/rv40sim_fixture.h"
 #include "tests/sim/sim_fixture.h"
-
-extern char** environ;
 
 namespace {
 
 using simtest::Ask;
-using simtest::ReadUntil;
-
-class Rv40Sim {
- public:
-  explicit Rv40Sim(std::vector<std::string> args = {}) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, in[1]);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::string program = std::string(QORWW_BIN_DIR) + "/rv40sim";
-    std::vector<char*> argv{program.data()};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(in[0]);
-    close(out[1]);
-    in_ = in[1];
-    out_ = out[0];
-  }
-  ~Rv40Sim() {
-    if (in_ >= 0) close(in_);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-    if (out_ >= 0) close(out_);
-  }
-  bool Running() const { return pid_ > 0; }
-
-  // Reads printed lines until one starts with `prefix` (bounded real-time wait).
-  std::string LineStartingWith(const std::string& prefix) {
-    for (int i = 0; i < 500; ++i) {
-      size_t nl;
-      while ((nl = buffer_.find('\n')) != std::string::npos) {
-        std::string line = buffer_.substr(0, nl);
-        buffer_.erase(0, nl + 1);
-        if (line.rfind(prefix, 0) == 0) return line;
-      }
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, 10) <= 0) continue;
-      char buf[256];
-      ssize_t n = read(out_, buf, sizeof buf);
-      if (n <= 0) break;
-      buffer_.append(buf, static_cast<size_t>(n));
-    }
-    return "";
-  }
-  void Command(const std::string& line) {
-    std::string text = line + "\n";
-    ASSERT_EQ(write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-
- private:
-  pid_t pid_ = -1;
-  int in_ = -1;
-  int out_ = -1;
-  std::string buffer_;
-};
+using simtest::Rv40Sim;
 
 TEST(Rv40SimProgram, AnswersAPlainSerialClientAndHangsUpWhenPulled) {
   simtest::TempRoot root;
