@@ -108,10 +108,15 @@ uint32_t PutWithServers(void* record, uint32_t* size, Record header, IpAddrStrin
 
 std::atomic<bool> g_perAdapterAvailable{true};
 
-uint32_t GetPerAdapterInfoImpl(uint32_t ifIndex, IpPerAdapterInfo* info, uint32_t* size) {
+// The first step of every read: a size to answer in, and the tables as they are now.
+uint32_t TablesFor(const uint32_t* size, NetTables* t) {
   if (!size) return ERROR_INVALID_PARAMETER;
+  return CurrentTables(t) ? NO_ERROR : ERROR_GEN_FAILURE;
+}
+
+uint32_t GetPerAdapterInfoImpl(uint32_t ifIndex, IpPerAdapterInfo* info, uint32_t* size) {
   NetTables t;
-  if (!CurrentTables(&t)) return ERROR_GEN_FAILURE;
+  if (uint32_t e = TablesFor(size, &t)) return e;
   for (const NetInterface& nif : t.interfaces) {
     if (nif.index != ifIndex) continue;
     IpPerAdapterInfo header;
@@ -153,9 +158,8 @@ bool ParseIpv4(std::string_view text, Ipv4* out) {
 }
 
 uint32_t GetIfTable(IfTable* table, uint32_t* size, bool order) {
-  if (!size) return ERROR_INVALID_PARAMETER;
   NetTables t;
-  if (!CurrentTables(&t)) return ERROR_GEN_FAILURE;
+  if (uint32_t e = TablesFor(size, &t)) return e;
   std::vector<IfRow> rows;
   for (const NetInterface& nif : t.interfaces) rows.push_back(MakeIfRow(nif));
   if (order) {
@@ -165,9 +169,8 @@ uint32_t GetIfTable(IfTable* table, uint32_t* size, bool order) {
 }
 
 uint32_t GetIpAddrTable(IpAddrTable* table, uint32_t* size, bool order) {
-  if (!size) return ERROR_INVALID_PARAMETER;
   NetTables t;
-  if (!CurrentTables(&t)) return ERROR_GEN_FAILURE;
+  if (uint32_t e = TablesFor(size, &t)) return e;
   std::vector<IpAddrRow> rows;
   for (const NetInterface& nif : t.interfaces) {
     for (const NetAddress& a : nif.addresses) {
@@ -189,9 +192,8 @@ uint32_t GetIpAddrTable(IpAddrTable* table, uint32_t* size, bool order) {
 }
 
 uint32_t GetIpForwardTable(IpForwardTable* table, uint32_t* size, bool order) {
-  if (!size) return ERROR_INVALID_PARAMETER;
   NetTables t;
-  if (!CurrentTables(&t)) return ERROR_GEN_FAILURE;
+  if (uint32_t e = TablesFor(size, &t)) return e;
   if (t.routes.empty()) return ERROR_NO_DATA;
   std::vector<IpForwardRow> rows;
   for (const NetRoute& route : t.routes) {
@@ -217,9 +219,8 @@ uint32_t GetIpForwardTable(IpForwardTable* table, uint32_t* size, bool order) {
 }
 
 uint32_t GetInterfaceInfo(IpInterfaceInfo* info, uint32_t* size) {
-  if (!size) return ERROR_INVALID_PARAMETER;
   NetTables t;
-  if (!CurrentTables(&t)) return ERROR_GEN_FAILURE;
+  if (uint32_t e = TablesFor(size, &t)) return e;
   std::vector<IpAdapterIndexMap> rows;
   for (const NetInterface& nif : t.interfaces) {
     if (!nif.dhcp) continue;
@@ -239,9 +240,8 @@ const IpAddrString* NextAddrString(const void* record, const IpAddrString& entry
 }
 
 uint32_t GetNetworkParams(FixedInfo* info, uint32_t* size) {
-  if (!size) return ERROR_INVALID_PARAMETER;
   NetTables t;
-  if (!CurrentTables(&t)) return ERROR_GEN_FAILURE;
+  if (uint32_t e = TablesFor(size, &t)) return e;
   FixedInfo header;
   std::memset(&header, 0, sizeof header);
   PutText(header.HostName, t.hostName);
