@@ -167,6 +167,7 @@ struct DriverState {
   bool dcd = false;                 // carrier on the data channel
   std::vector<std::string> connectRequests;  // the 228-byte inputs of the GPRS connects (newest kConnectLogCap)
   int disconnects = 0;
+  int connects = 0;                 // GPRS connects accepted (a new connection each)
 };
 
 // The command interpreter's V.250 settings and the call reporting of 3GPP TS 27.007 (card

@@ -71,6 +71,7 @@ SIM_SERVICE(driver_ioctl) {
                   auto& log = s.driver.connectRequests;
                   if (log.size() >= sim::kConnectLogCap) log.erase(log.begin(), log.begin() + sim::kConnectLogCap / 2);
                   log.push_back(req.input);
+                  s.driver.connects++;
                   if (s.network.cgreg == 1 || s.network.cgreg == 5) {
                     s.driver.gprsState = 1;
                     s.driver.gprsError = 0;

@@ -9,6 +9,7 @@
 
 #include "platform/device_fd.h"
 #include "sim/card_core.h"
+#include "sim/net_adapter.h"
 
 namespace sim {
 namespace {
@@ -115,6 +116,7 @@ Card& InstallCard() {
     auto* c = new Card();  // lives for the whole process
     platform::SetSimDeviceFactory(
         [c](const std::string& name, int* error) { return c->Open(name, error); });
+    InstallNetAdapter(c);
     return c;
   }();
   return *card;
@@ -124,12 +126,14 @@ ScopedCard::ScopedCard() : card_(std::make_unique<Card>()) {
   std::lock_guard<std::mutex> g(g_installMutex);
   Card* c = card_.get();
   platform::SetSimDeviceFactory([c](const std::string& name, int* error) { return c->Open(name, error); });
+  InstallNetAdapter(c);
 }
 
 ScopedCard::~ScopedCard() {
   {
     std::lock_guard<std::mutex> g(g_installMutex);
     platform::SetSimDeviceFactory(nullptr);
+    InstallNetAdapter(nullptr);
   }
   card_.reset();
 }
