@@ -117,6 +117,7 @@ void Fail(Call& c, RASCONNSTATE state, DWORD error) {
 }
 
 // Reports one state; false when the dial is to stop (hung up, or a scripted error).
+// RASCS_Connected also makes the call connected, in the same step as its state.
 bool Step(Call& c, RASCONNSTATE state, DWORD scriptedError, RASCONNSTATE scriptedState) {
   if (HangUpAsked(c)) return false;
   if (scriptedError && scriptedState == state) {
@@ -126,6 +127,11 @@ bool Step(Call& c, RASCONNSTATE state, DWORD scriptedError, RASCONNSTATE scripte
   {
     std::lock_guard<std::mutex> g(c.m);
     c.state = state;
+    if (state == RASCS_Connected) {
+      c.phase = Phase::kConnected;
+      c.connectedAt = GetClock().SteadyNow();
+      c.cv.notify_all();
+    }
   }
   if (c.notifier) c.notifier(WM_RASDIALEVENT, state, 0);
   return !HangUpAsked(c);
@@ -262,14 +268,10 @@ void Dial(Call& c, DWORD scriptedError, RASCONNSTATE scriptedState) {
     c.resume = false;
     c.phase = Phase::kDialing;
   }
-  if (!step(RASCS_AllDevicesConnected) || !step(RASCS_Authenticate) || !step(RASCS_Authenticated)) return;
-  {
-    std::lock_guard<std::mutex> g(c.m);
-    c.phase = Phase::kConnected;
-    c.connectedAt = GetClock().SteadyNow();
-    c.cv.notify_all();
+  if (!step(RASCS_AllDevicesConnected) || !step(RASCS_Authenticate) || !step(RASCS_Authenticated) ||
+      !step(RASCS_Connected)) {
+    return;
   }
-  if (!step(RASCS_Connected)) return;
   Watch(c, *device);
 }
 

@@ -112,6 +112,15 @@ class RasTest : public ::testing::Test {
       return false;
     });
   }
+  static void ClearEvents() {
+    Notes& n = TheNotes();
+    std::lock_guard<std::mutex> g(n.m);
+    n.events.clear();
+  }
+  // The handle has turned invalid: its hang-up is complete.
+  bool Gone(platform::HRASCONN h) {
+    return Eventually([&] { return StatusOf(h) == platform::RAS_ERROR_INVALID_HANDLE; });
+  }
   static std::vector<std::pair<DWORD, DWORD>> Events() {
     Notes& n = TheNotes();
     std::lock_guard<std::mutex> g(n.m);
