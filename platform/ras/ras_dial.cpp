@@ -51,12 +51,12 @@ void SweepLocked(Registry& r) {
   SteadyTime now = GetClock().SteadyNow();
   for (auto it = r.calls.begin(); it != r.calls.end();) {
     Call& c = *it->second;
-    std::lock_guard<std::mutex> g(c.m);
-    if (c.phase == Phase::kEnding && !c.running && now >= c.lingerUntil) {
-      it = r.calls.erase(it);
-    } else {
-      ++it;
+    bool over;
+    {
+      std::lock_guard<std::mutex> g(c.m);
+      over = c.phase == Phase::kEnding && !c.running && now >= c.lingerUntil;
     }
+    it = over ? r.calls.erase(it) : std::next(it);
   }
 }
 
