@@ -298,3 +298,46 @@ TEST_F(RasTest, HangUpWhileDiallingAndACardPulledDuringTheCall) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform;
+using namespace std::chrono_literals;
+using rastest_util::ModemEntry;
+using rastest_util::RasTest;
+
+TEST_F(RasTest, AModemThatAnswersNothingOrGarbageTimesOut) {
+  WriteEntry("Office", ModemEntry("777"));
+  card_->InjectFault("D", sim::Fault::With([](sim::Fault& f) {
+                       f.answer = sim::Fault::Answer::kNone;
+                       f.garbage = "\x01\x02garbage\r\nRING\r\n";
+                     }));
+  RasDialParams p = Params("Office");
+  HRASCONN h = nullptr;
+  ASSERT_EQ(RasDialA(nullptr, nullptr, &p, 0, &rastest_util::Notifier, &h), 0u);
+  ASSERT_TRUE(card_->WaitReceived("qorww_LOG0", "ATD777\r"));
+  clock_->Advance(59s);
+  std::this_thread::sleep_for(30ms);
+  RasConnStatus st;
+  ASSERT_EQ(StatusOf(h, &st), 0u);
+  EXPECT_EQ(st.state, RASCS_ConnectDevice);
+  clock_->Advance(1s);
+  ASSERT_TRUE(WaitForState(0xFFFF));
+  EXPECT_EQ(Events().back(), std::make_pair(DWORD{RASCS_ConnectDevice}, ERROR_NO_ANSWER));
+}
+
+TEST_F(RasTest, ASecondDialOnABusyChannelFails) {
+  WriteEntry("Office", ModemEntry("777"));
+  HRASCONN h = DialConnected("Office");
+  RasDialParams p = Params("Office");
+  HRASCONN second = nullptr;
+  EXPECT_EQ(RasDialA(nullptr, nullptr, &p, 0, nullptr, &second), ERROR_PORT_NOT_AVAILABLE);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(RasHangUpA(second), 0u);
+  EXPECT_TRUE(Gone(second));
+  RasConnStatus st;
+  ASSERT_EQ(StatusOf(h, &st), 0u);
+  EXPECT_EQ(st.state, RASCS_Connected);  // the first call is untouched
+}
+
+}  // namespace
