@@ -1,6 +1,8 @@
 // Phone-book entries and their dial parameters in the user hive: one key per entry below
 // HKEY_CURRENT_USER\Software\Qorww\RAS Phonebook, one value per field. A write sets only the
 // values of the fields it knows, so values written by others survive.
+#include <strings.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
