@@ -314,6 +314,7 @@ bool LineRun::TextDone(bool cancelled) {
 // ---- the line discipline ----
 
 void Card::Core::HandleInput(Port& p, std::string_view bytes) {
+  if (p.kind == InterfaceKind::kData && dataCallHandler && card && dataCallHandler(*card, p.name, bytes)) return;
   auto raw = rawHandlers.find(p.kind);
   if (raw != rawHandlers.end() && raw->second) {
     if (card) raw->second(*card, p.name, bytes);

@@ -441,7 +441,7 @@ void Card::Core::IoLoop() {
       std::lock_guard<std::recursive_mutex> g(m);
       if (stop) return;
       CloseDeadPorts();
-      timeout = waitingForTime ? kTimePollMs : -1;
+      timeout = (waitingForTime || !timedActions.empty()) ? kTimePollMs : -1;
       waitingForTime = false;
       fds.assign(1, pollfd{wakeFd, POLLIN, 0});
       ids.assign(1, 0);
@@ -485,6 +485,7 @@ void Card::Core::IoLoop() {
         }
       }
     }
+    RunTimedActions();
     FlushAll();
     CloseDeadPorts();
   }

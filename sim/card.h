@@ -387,6 +387,12 @@ class Card {
   void AddIoctl(uint32_t code, IoctlHandler handler);
   void SetRawHandler(InterfaceKind kind, RawHandler handler);
   void AddResetHook(std::function<void(Card&)> hook);
+  // Runs `action` on the card thread, with the card's lock held, once platform::Clock has
+  // reached `due` (looked at every few ms of real time, as delayed output is).
+  void At(platform::SteadyTime due, std::function<void(Card&)> action);
+  // Bytes on the data channel go to `handler` first; when it answers true (a data call
+  // is up) they are taken as data, else they reach the AT line discipline.
+  void SetDataCallHandler(std::function<bool(Card&, const std::string& interfaceName, std::string_view bytes)> handler);
 
   // Host side. Open: exclusive per interface name; null with *error = ENOENT when the card
   // is pulled, EBUSY when the interface is open. Attach: the card serves `fd` (and closes it).

@@ -95,6 +95,9 @@ struct Card::Core {
   std::vector<std::function<void(Card&)>> resetHooks;
   std::vector<std::function<void(bool)>> presenceListeners;
   std::map<std::type_index, std::shared_ptr<void>> services;
+  std::multimap<platform::SteadyTime, std::function<void(Card&)>> timedActions;  // Card::At
+  std::function<bool(Card&, const std::string&, std::string_view)> dataCallHandler;
+  void RunTimedActions();  // those whose time has come (card_timed.cpp)
 
   std::vector<std::pair<std::string, Fault>> faults;
   std::map<uint32_t, IoctlScript> ioctlScripts;

@@ -1,0 +1,2 @@
+# Remote access dials the simulated card through the platform layer.
+set(libs platform sim)
