@@ -282,58 +282,54 @@ LONG RegisterDevice(const DeviceRegistration& d) {
   return SetPresentAt(inst.get(), d.present);
 }
 
-LONG SetDevicePresent(const std::string& instanceId, bool present) {
+// Runs `change` on the open instance key as one store change; ERROR_NO_SUCH_DEVINST when
+// the device is not in the store.
+template <class F>
+LONG ChangeInstance(const std::string& instanceId, F&& change) {
   if (!ValidId(instanceId)) return static_cast<LONG>(ERROR_NO_SUCH_DEVINST);
-  StoreChange change(kTopic);
+  StoreChange lock(kTopic);
   Key inst;
   if (Open(InstanceKeyPath(instanceId), KEY_ALL_ACCESS, &inst) != ERROR_SUCCESS) {
-    change.Unchanged();
+    lock.Unchanged();
     return static_cast<LONG>(ERROR_NO_SUCH_DEVINST);
   }
-  return SetPresentAt(inst.get(), present);
+  return change(inst.get());
+}
+
+LONG SetDevicePresent(const std::string& instanceId, bool present) {
+  return ChangeInstance(instanceId, [&](HKEY inst) { return SetPresentAt(inst, present); });
 }
 
 LONG RemoveDevice(const std::string& instanceId) {
-  if (!ValidId(instanceId)) return static_cast<LONG>(ERROR_NO_SUCH_DEVINST);
-  StoreChange change(kTopic);
-  Key inst;
-  if (Open(InstanceKeyPath(instanceId), KEY_ALL_ACCESS, &inst) != ERROR_SUCCESS) {
-    change.Unchanged();
-    return static_cast<LONG>(ERROR_NO_SUCH_DEVINST);
-  }
-  // Gone for the watchers first, then its keys.
-  SetPresentAt(inst.get(), false);
-  std::string driver;
-  if (RegGetString(inst.get(), "Driver", &driver) == ERROR_SUCCESS && !driver.empty() &&
-      driver.find("..") == std::string::npos) {
-    SHDeleteKey(HKEY_LOCAL_MACHINE, (std::string(kClassKey) + "\\" + driver).c_str());
-  }
-  inst.Close();
-  for (const DeviceInterface& ifc : ListInterfaces(std::nullopt, instanceId)) {
-    SHDeleteKey(HKEY_LOCAL_MACHINE, (std::string(kInterfacesKey) + "\\" + GuidToString(ifc.interfaceClass) + "\\" +
-                                     InterfaceKeyName(ifc.path)).c_str());
-  }
-  // Enum\<enumerator>\<id>\<instance>: the empty <id> and <enumerator> levels go too.
-  const size_t enumDepth = static_cast<size_t>(std::count(kEnumKey, kEnumKey + std::char_traits<char>::length(kEnumKey), '\\'));
-  DeleteUpwards(InstanceKeyPath(instanceId), enumDepth + 1);
-  Key check;
-  return Open(InstanceKeyPath(instanceId), KEY_READ, &check) == ERROR_SUCCESS ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+  return ChangeInstance(instanceId, [&](HKEY inst) {
+    // Gone for the watchers first, then its keys.
+    SetPresentAt(inst, false);
+    std::string driver;
+    if (RegGetString(inst, "Driver", &driver) == ERROR_SUCCESS && !driver.empty() &&
+        driver.find("..") == std::string::npos) {
+      SHDeleteKey(HKEY_LOCAL_MACHINE, (std::string(kClassKey) + "\\" + driver).c_str());
+    }
+    for (const DeviceInterface& ifc : ListInterfaces(std::nullopt, instanceId)) {
+      SHDeleteKey(HKEY_LOCAL_MACHINE, (std::string(kInterfacesKey) + "\\" + GuidToString(ifc.interfaceClass) + "\\" +
+                                       InterfaceKeyName(ifc.path)).c_str());
+    }
+    // Enum\<enumerator>\<id>\<instance>: the empty <id> and <enumerator> levels go too.
+    const size_t enumDepth = static_cast<size_t>(std::count(kEnumKey, kEnumKey + std::char_traits<char>::length(kEnumKey), '\\'));
+    DeleteUpwards(InstanceKeyPath(instanceId), enumDepth + 1);
+    Key check;
+    return Open(InstanceKeyPath(instanceId), KEY_READ, &check) == ERROR_SUCCESS ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+  });
 }
 
 LONG RestartDevice(const std::string& instanceId) {
-  if (!ValidId(instanceId)) return static_cast<LONG>(ERROR_NO_SUCH_DEVINST);
-  StoreChange change(kTopic);
-  Key inst;
-  if (Open(InstanceKeyPath(instanceId), KEY_ALL_ACCESS, &inst) != ERROR_SUCCESS) {
-    change.Unchanged();
-    return static_cast<LONG>(ERROR_NO_SUCH_DEVINST);
-  }
-  Key control;
-  LONG rc = RegCreateKeyEx(inst.get(), "Control", KEY_ALL_ACCESS, control.out(), nullptr);
-  if (rc != ERROR_SUCCESS) return rc;
-  DWORD restarts = 0;
-  RegGetDword(control.get(), "Restarts", &restarts);
-  return RegSetDword(control.get(), "Restarts", restarts + 1);
+  return ChangeInstance(instanceId, [&](HKEY inst) {
+    Key control;
+    LONG rc = RegCreateKeyEx(inst, "Control", KEY_ALL_ACCESS, control.out(), nullptr);
+    if (rc != ERROR_SUCCESS) return rc;
+    DWORD restarts = 0;
+    RegGetDword(control.get(), "Restarts", &restarts);
+    return RegSetDword(control.get(), "Restarts", restarts + 1);
+  });
 }
 
 std::vector<std::string> ListInstances(const std::optional<GUID>& classGuid, bool presentOnly) {
@@ -400,14 +396,9 @@ LONG ReadInstanceValue(const std::string& instanceId, const char* name, DWORD* t
 }
 
 LONG WriteInstanceValue(const std::string& instanceId, const char* name, DWORD type, const std::string& data) {
-  if (!ValidId(instanceId)) return static_cast<LONG>(ERROR_NO_SUCH_DEVINST);
-  StoreChange change(kTopic);
-  Key inst;
-  if (Open(InstanceKeyPath(instanceId), KEY_ALL_ACCESS, &inst) != ERROR_SUCCESS) {
-    change.Unchanged();
-    return static_cast<LONG>(ERROR_NO_SUCH_DEVINST);
-  }
-  return RegSetValueEx(inst.get(), name, type, data.data(), static_cast<DWORD>(data.size()));
+  return ChangeInstance(instanceId, [&](HKEY inst) {
+    return RegSetValueEx(inst, name, type, data.data(), static_cast<DWORD>(data.size()));
+  });
 }
 
 bool ReadConfigFlags(const std::string& instanceId, DWORD* flags) {
@@ -419,17 +410,13 @@ bool ReadConfigFlags(const std::string& instanceId, DWORD* flags) {
 }
 
 LONG UpdateConfigFlags(const std::string& instanceId, DWORD set, DWORD clear) {
-  if (!ValidId(instanceId)) return static_cast<LONG>(ERROR_NO_SUCH_DEVINST);
-  StoreChange change(kTopic);  // one read-modify-write at a time across processes
-  Key inst;
-  if (Open(InstanceKeyPath(instanceId), KEY_ALL_ACCESS, &inst) != ERROR_SUCCESS) {
-    change.Unchanged();
-    return static_cast<LONG>(ERROR_NO_SUCH_DEVINST);
-  }
-  DWORD flags = 0;
-  LONG rc = RegGetDword(inst.get(), "ConfigFlags", &flags);
-  if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) return rc;
-  return RegSetDword(inst.get(), "ConfigFlags", (flags & ~clear) | set);
+  // One read-modify-write at a time across processes.
+  return ChangeInstance(instanceId, [&](HKEY inst) {
+    DWORD flags = 0;
+    LONG rc = RegGetDword(inst, "ConfigFlags", &flags);
+    if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) return rc;
+    return RegSetDword(inst, "ConfigFlags", (flags & ~clear) | set);
+  });
 }
 
 std::string DriverKeyPath(const std::string& instanceId) {
