@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/power/power.h"
 #include "sim/card.h"
+#include "sim/card_devices.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ const char kHelp[] =
     "ready to go into section [Devices] of QORWW_ROOT/devices.ini. A pty answers no driver\n"
     "I/O controls (as a plain tty does not). It answers as a standard modem (V.250, 3GPP TS\n"
     "27.007 and 27.005 in PDU mode) where the card's own firmware does not differ; +CLIP and\n"
-    "+CRC are off until a client turns them on.\n"
+    "+CRC are off until a client turns them on. While it runs, the card is a present modem\n"
+    "and network adapter in the device store of QORWW_ROOT (registry/machine.db).\n"
     "\n"
     "  --links DIR   also keep symbolic links DIR/qorww_CTRL0 ... pointing at the current ptys\n"
     "                (a device map that names them survives a pull and plug); DIR is made\n"
@@ -60,6 +63,9 @@ const char kHelp[] =
     "  fault-always TARGET KIND [ARG]   the same, for every command line until 'clear'\n"
     "  clear                     remove every fault\n"
     "  status                    print the card's state\n"
+    "  suspend                   the simulated machine goes to sleep: every program watching\n"
+    "                            the power state (the manager) gets the suspend broadcasts\n"
+    "  resume                    it wakes again (the resume broadcasts)\n"
     "  quit                      end (so do end of input followed by a signal, and SIGINT/SIGTERM)\n";
 
 const char* kInterfaces[] = {"qorww_CTRL0", "qorww_LOG0", "qorww_PASSTHRU0"};
@@ -245,6 +251,13 @@ bool Execute(sim::Card& card, Ptys& ptys, const std::string& linkDir, const std:
     card.ClearFaults();
   } else if (word == "status") {
     PrintStatus(card);
+  } else if (word == "suspend" || word == "resume") {
+    platform::LONG rc = word == "suspend" ? platform::InjectSuspend() : platform::InjectResume();
+    if (rc == platform::ERROR_SUCCESS) {
+      std::printf("rv40sim: %s\n", word == "suspend" ? "suspended" : "resumed");
+    } else {
+      std::printf("rv40sim: cannot %s (registry error %d)\n", word.c_str(), static_cast<int>(rc));
+    }
   } else {
     std::printf("rv40sim: unknown command '%s' (see --help)\n", word.c_str());
   }
@@ -303,6 +316,11 @@ int main(int argc, char** argv) {
   }
   Links links(linkDir);
   if (!links.Ready()) return 1;
+  sim::CardDevices devices(card);
+  if (devices.Result() != platform::ERROR_SUCCESS) {
+    std::fprintf(stderr, "rv40sim: cannot register the card in the device store (registry error %d)\n",
+                 static_cast<int>(devices.Result()));
+  }
   Ptys ptys;
   if (!Serve(card, ptys, linkDir)) return 1;
 

@@ -1,7 +1,7 @@
 // The devices remote access can dial through: the modems of the device store, by friendly
 // name, each with the interface (platform/device) that carries its data calls. The list
-// comes from one source function; until the device store provides it the default source
-// lists nothing, and tests install their own list.
+// comes from one source function: by default the present modems of the device store,
+// tests install their own list.
 #pragma once
 
 #include <functional>

@@ -4,6 +4,10 @@
 #include <fstream>
 
 #include "tests/sim/rv40sim_fixture.h"
+#include "platform/power/power.h"
+#include "platform/setupapi/device_store.h"
+#include "sim/card.h"
+#include "tests/platform/device_store_fixture.h"
 #include "tests/sim/sim_fixture.h"
 
 namespace {
@@ -47,6 +51,37 @@ TEST(Rv40SimProgram, AnswersAPlainSerialClientAndHangsUpWhenPulled) {
   ASSERT_TRUE(dev) << error;
   // The reset card greets with *MRDY only while someone listens; it answers as before.
   EXPECT_EQ(Ask(*dev, "AT"), "\r\nOK\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Rv40SimProgram, RegistersTheCardAndRaisesSuspendAndResume) {
+  simtest::TempRoot root;
+  Rv40Sim sim;
+  ASSERT_TRUE(sim.Running());
+  ASSERT_FALSE(sim.LineStartingWith("qorww_CTRL0=").empty());
+  // The card is a present modem of rv40sim's while it runs.
+  std::vector<platform::devstore::DeviceSummary> modems = platform::devstore::ListDevices("Modem", true);
+  ASSERT_EQ(modems.size(), 1u);
+  EXPECT_EQ(modems[0].friendlyName, sim::kFriendlyName);
+
+  devtest::RecordingTarget target;
+  platform::HPOWERNOTIFY h = platform::RegisterPowerNotification(target.Handle());
+  sim.Command("suspend");
+  ASSERT_FALSE(sim.LineStartingWith("rv40sim: suspended").empty());
+  sim.Command("resume");
+  ASSERT_FALSE(sim.LineStartingWith("rv40sim: resumed").empty());
+  std::vector<uintptr_t> events;
+  for (const platform::Message& m : target.Wait(4)) events.push_back(m.wParam);
+  EXPECT_EQ(events, (std::vector<uintptr_t>{platform::PBT_APMQUERYSUSPEND, platform::PBT_APMSUSPEND,
+                                            platform::PBT_APMRESUMEAUTOMATIC, platform::PBT_APMRESUMESUSPEND}));
+  platform::UnregisterPowerNotification(h);
+
+  sim.Command("pull");
+  ASSERT_FALSE(sim.LineStartingWith("rv40sim: pulled").empty());
+  EXPECT_TRUE(platform::devstore::ListDevices("Modem", true).empty());
 }
 
 }  // namespace
