@@ -17,7 +17,16 @@ namespace {
 constexpr int kBusyTimeoutMs = 10000;
 // Keys nest at most this deep in a copied tree.
 constexpr int kMaxDepth = 512;
-constexpr int kSchemaVersion = 1;
+// 1: names folded by an older rule (Latin, Greek and Cyrillic letters only);
+// 2: names folded by FoldCase. A writer brings an older hive up to date when it connects.
+constexpr int kSchemaVersion = 2;
+
+// Folds the names of an older hive again; a name whose new form collides with a
+// sibling's keeps its old form.
+const char kRefold[] =
+    "UPDATE OR IGNORE keys SET fold = qorww_fold(name) WHERE id > 3;"
+    "UPDATE OR IGNORE vals SET fold = qorww_fold(name);"
+    "PRAGMA user_version = 2;";
 
 const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS keys("
@@ -31,7 +40,7 @@ const char kSchema[] =
     " (1, 0, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE'),"
     " (2, 0, 'HKEY_CLASSES_ROOT', 'HKEY_CLASSES_ROOT'),"
     " (3, 0, 'HKEY_CURRENT_CONFIG', 'HKEY_CURRENT_CONFIG');"
-    "PRAGMA user_version = 1;";
+    "PRAGMA user_version = 2;";
 
 constexpr int64_t kLastRootId = 3;
 
@@ -46,6 +55,14 @@ struct Use {
   }
   sqlite3_stmt* stmt;
 };
+
+// qorww_fold(text): the folded form of a name, for bringing older hives up to date.
+void FoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  size_t n = static_cast<size_t>(sqlite3_value_bytes(argv[0]));
+  std::string folded = regnames::Fold(text ? std::string_view(text, n) : std::string_view());
+  sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
 
 void BindText(sqlite3_stmt* s, int i, const std::string& t) {
   sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
@@ -200,6 +217,8 @@ LONG Hive::Connect(bool create) {
   dev_ = static_cast<uint64_t>(st.st_dev);
   ino_ = static_cast<uint64_t>(st.st_ino);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_create_function_v2(db_, "qorww_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FoldFunction,
+                             nullptr, nullptr, nullptr);
   // WAL with NORMAL sync: a commit survives the end of any process; only a power cut can
   // lose the latest commits, never the hive's consistency.
   Exec("PRAGMA synchronous=NORMAL");
@@ -217,7 +236,13 @@ LONG Hive::Connect(bool create) {
     Disconnect();
     return ErrorFromSqlite(rc);
   }
-  if (version >= kSchemaVersion) return ERROR_SUCCESS;
+  if (version >= kSchemaVersion || (version > 0 && readOnly_)) return ERROR_SUCCESS;  // an older one as it is
+  if (version > 0) {
+    LONG r = Exec("BEGIN IMMEDIATE");
+    if (r == ERROR_SUCCESS) r = Finish(Exec(kRefold));
+    if (r != ERROR_SUCCESS) Disconnect();
+    return r;
+  }
   if (readOnly_) {
     // An empty file that nobody has set up yet: nothing in it.
     Disconnect();
