@@ -169,8 +169,15 @@ size_t InsertPoint(const Parsed& p, const Range& r) {
 
 }  // namespace
 
-std::optional<std::string> Profile::Find(std::string_view section, std::string_view key) const {
-  Parsed p = Load(file_);
+struct ProfileSnapshot::Data {
+  Parsed parsed;
+};
+
+ProfileSnapshot::ProfileSnapshot(const std::filesystem::path& file)
+    : data_(std::make_shared<const Data>(Data{Load(file)})) {}
+
+std::optional<std::string> ProfileSnapshot::Find(std::string_view section, std::string_view key) const {
+  const Parsed& p = data_->parsed;
   auto r = FindSection(p, section);
   if (!r) return std::nullopt;
   auto k = FindKey(p, *r, key);
@@ -178,12 +185,12 @@ std::optional<std::string> Profile::Find(std::string_view section, std::string_v
   return Unquote(p.lines[*k].value);
 }
 
-std::string Profile::GetString(std::string_view section, std::string_view key, std::string_view def) const {
+std::string ProfileSnapshot::GetString(std::string_view section, std::string_view key, std::string_view def) const {
   if (auto v = Find(section, key)) return *v;
   return std::string(def);
 }
 
-int Profile::GetInt(std::string_view section, std::string_view key, int def) const {
+int ProfileSnapshot::GetInt(std::string_view section, std::string_view key, int def) const {
   auto v = Find(section, key);
   if (!v) return def;
   errno = 0;
@@ -193,8 +200,8 @@ int Profile::GetInt(std::string_view section, std::string_view key, int def) con
   return static_cast<int>(n);
 }
 
-std::vector<std::string> Profile::SectionNames() const {
-  Parsed p = Load(file_);
+std::vector<std::string> ProfileSnapshot::SectionNames() const {
+  const Parsed& p = data_->parsed;
   std::vector<std::string> names;
   for (const auto& l : p.lines) {
     if (l.kind != Kind::kSection) continue;
@@ -205,8 +212,8 @@ std::vector<std::string> Profile::SectionNames() const {
   return names;
 }
 
-std::vector<std::string> Profile::KeyNames(std::string_view section) const {
-  Parsed p = Load(file_);
+std::vector<std::string> ProfileSnapshot::KeyNames(std::string_view section) const {
+  const Parsed& p = data_->parsed;
   std::vector<std::string> keys;
   if (auto r = FindSection(p, section))
     for (size_t i = r->begin; i < r->end; ++i)
@@ -214,8 +221,8 @@ std::vector<std::string> Profile::KeyNames(std::string_view section) const {
   return keys;
 }
 
-std::optional<std::vector<std::string>> Profile::GetSection(std::string_view section) const {
-  Parsed p = Load(file_);
+std::optional<std::vector<std::string>> ProfileSnapshot::GetSection(std::string_view section) const {
+  const Parsed& p = data_->parsed;
   auto r = FindSection(p, section);
   if (!r) return std::nullopt;
   std::vector<std::string> out;
@@ -225,6 +232,28 @@ std::optional<std::vector<std::string>> Profile::GetSection(std::string_view sec
     out.push_back(l.text.find('=') == std::string::npos ? l.name : l.name + "=" + l.value);
   }
   return out;
+}
+
+std::optional<std::string> Profile::Find(std::string_view section, std::string_view key) const {
+  return ProfileSnapshot(file_).Find(section, key);
+}
+
+std::string Profile::GetString(std::string_view section, std::string_view key, std::string_view def) const {
+  return ProfileSnapshot(file_).GetString(section, key, def);
+}
+
+int Profile::GetInt(std::string_view section, std::string_view key, int def) const {
+  return ProfileSnapshot(file_).GetInt(section, key, def);
+}
+
+std::vector<std::string> Profile::SectionNames() const { return ProfileSnapshot(file_).SectionNames(); }
+
+std::vector<std::string> Profile::KeyNames(std::string_view section) const {
+  return ProfileSnapshot(file_).KeyNames(section);
+}
+
+std::optional<std::vector<std::string>> Profile::GetSection(std::string_view section) const {
+  return ProfileSnapshot(file_).GetSection(section);
 }
 
 bool Profile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

@@ -15,7 +15,8 @@
 //     ("\"a b\"" and "'a b'" -> "a b");
 //   - LF and CR LF line ends are both accepted; a missing file reads as an empty one, and
 //     so (for a reader) does a file that cannot be read.
-//   The file is read again at every call, so other writers' changes are seen.
+//   The file is read again at every call, so other writers' changes are seen
+//   (ProfileSnapshot reads it once for many calls).
 //
 // Writing:
 //   - writes take turns, between threads and processes (a lock on the file, held from
@@ -33,12 +34,31 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+// A profile file read once: the reads of Profile (below), all from the text as it was when
+// the snapshot was taken, for a caller that reads many keys at once.
+class ProfileSnapshot {
+ public:
+  explicit ProfileSnapshot(const std::filesystem::path& file);
+
+  std::string GetString(std::string_view section, std::string_view key, std::string_view def) const;
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+  int GetInt(std::string_view section, std::string_view key, int def) const;
+  std::vector<std::string> SectionNames() const;
+  std::vector<std::string> KeyNames(std::string_view section) const;
+  std::optional<std::vector<std::string>> GetSection(std::string_view section) const;
+
+ private:
+  struct Data;
+  std::shared_ptr<const Data> data_;
+};
 
 class Profile {
  public:
