@@ -100,8 +100,10 @@ bool CEventLog::Open(const std::string& name) {
   int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   struct stat st {};
-  // Emptied only once it is known to be this user's own file.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || ::ftruncate(fd, 0) != 0) {
+  // Emptied only once it is known to be this user's own file and no other name of a file:
+  // a hard link planted there (to another file of this user) is refused like a symbolic one.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1 ||
+      ::ftruncate(fd, 0) != 0) {
     ::close(fd);
     return false;
   }

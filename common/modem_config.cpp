@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "common/debug_trace.h"
@@ -144,7 +145,52 @@ void CopyKey(const std::string& from, const std::string& to) {
   platform::RegCloseKey(dst);
 }
 
+// Copies HKCU\`from` into HKCU\`to` as CopyKey does, but without the keys in `skip`
+// (full paths below `from`) and what they hold.
+void CopyKeyExcept(const std::string& from, const std::string& to, const std::vector<std::string>& skip) {
+  platform::HKEY src = nullptr;
+  if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, from.c_str(), platform::KEY_READ, &src) !=
+      platform::ERROR_SUCCESS) {
+    return;
+  }
+  platform::HKEY dst = nullptr;
+  if (platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, to.c_str(), platform::KEY_ALL_ACCESS, &dst, nullptr) ==
+      platform::ERROR_SUCCESS) {
+    platform::RegValue v;
+    for (platform::DWORD i = 0; platform::RegEnumValue(src, i, &v) == platform::ERROR_SUCCESS; ++i) {
+      platform::RegSetValueEx(dst, v.name.c_str(), v.type, v.data.data(), static_cast<platform::DWORD>(v.data.size()));
+    }
+    platform::RegCloseKey(dst);
+  }
+  std::vector<std::string> children;
+  std::string name;
+  for (platform::DWORD i = 0; platform::RegEnumKeyEx(src, i, &name) == platform::ERROR_SUCCESS; ++i) {
+    children.push_back(name);
+  }
+  platform::RegCloseKey(src);
+  for (const auto& child : children) {
+    const std::string path = from + "\\" + child, target = to + "\\" + child;
+    bool skipped = false, holdsSkipped = false;
+    for (const auto& k : skip) {
+      skipped = skipped || (KeyWithin(k, path) && KeyWithin(path, k));
+      holdsSkipped = holdsSkipped || KeyWithin(k, path);
+    }
+    if (skipped) continue;
+    if (holdsSkipped) {
+      CopyKeyExcept(path, target, skip);
+    } else if (CreateKey(target)) {
+      CopyKey(path, target);
+    }
+  }
+}
+
+void MigrationStep(int step) {
+  if (CModemConfig::MigrationStepHook) CModemConfig::MigrationStepHook(step);
+}
+
 }  // namespace
+
+void (*CModemConfig::MigrationStepHook)(int step) = nullptr;
 
 CModemConfig::CModemConfig() {
   IniPath = (platform::ProgramFolder() / kIniName).string();
@@ -164,7 +210,8 @@ CModemConfig::CModemConfig() {
 CModemConfig::~CModemConfig() = default;
 
 std::string CModemConfig::ReadValue(const char* key, size_t maxChars) const {
-  platform::Profile ini(IniPath);
+  std::optional<platform::ProfileSnapshot> fresh;
+  const platform::ProfileSnapshot& ini = loading_ ? *loading_ : fresh.emplace(IniPath);
   std::string value = CutChars(ini.GetString(CurrentSection, key, ""), maxChars);
   if (value.empty()) value = CutChars(ini.GetString(kDefaultSection, key, ""), maxChars);
   return value;
@@ -211,6 +258,8 @@ std::string CModemConfig::ProgramFile(const char* key, const std::string& value,
 }
 
 void CModemConfig::Load(const std::string& section) {
+  const platform::ProfileSnapshot ini(IniPath);  // the file is read once for all the keys
+  loading_ = &ini;
   CurrentSection = section;
   if (CurrentSection.empty()) {
     CurrentSection = LoadResString(kIdDefaultSection);
@@ -261,6 +310,7 @@ void CModemConfig::Load(const std::string& section) {
   if (!Firmware.empty()) Firmware = ProgramFile("Firmware", Firmware, "");
   CardType = GetInt("CardType", 0);
   ForceFlash = GetInt("ForceFlash", 0);
+  loading_ = nullptr;
 
   MigrateUserData();
 }
@@ -287,20 +337,38 @@ void CModemConfig::MigrateUserData() {
   const std::string current = "SOFTWARE\\" + RegistryKey;
   const std::string old = "SOFTWARE\\" + LegacyRegistryKey;
   if (KeyExists(current + "\\Active")) return;
-  // A legacy key that is the current one, or holds it, has nothing to add.
-  const bool mergeLegacy = !KeyWithin(RegistryKey, LegacyRegistryKey);
-  if (KeyExists(current)) {
-    if (mergeLegacy) {
-      const std::string tmp = current + "TMP";
-      if (CreateKey(tmp)) {
-        CopyKey(current, tmp);
-        CopyKey(old, current);
-        CopyKey(tmp, current);
-        platform::SHDeleteKey(platform::HKEY_CURRENT_USER, tmp.c_str());
-      }
+  const std::string tmp = current + "TMP";
+  // A migration cut off before it ended left the current values in the temporary key,
+  // perhaps with legacy values over them in the current key: those values go back first.
+  if (KeyExists(tmp)) {
+    if (KeyExists(current) || CreateKey(current)) CopyKey(tmp, current);
+    platform::SHDeleteKey(platform::HKEY_CURRENT_USER, tmp.c_str());
+  }
+  // A legacy key that is the current one has nothing to add; one that holds the current
+  // key gives everything else it holds.
+  const bool legacyHoldsCurrent = KeyWithin(RegistryKey, LegacyRegistryKey);
+  const bool legacyIsCurrent = legacyHoldsCurrent && KeyWithin(LegacyRegistryKey, RegistryKey);
+  auto copyLegacy = [&] {
+    if (legacyHoldsCurrent) {
+      CopyKeyExcept(old, current, {current, tmp});
+    } else {
+      CopyKey(old, current);
     }
-  } else if (CreateKey(current) && mergeLegacy) {
-    CopyKey(old, current);
+  };
+  if (KeyExists(current)) {
+    if (!legacyIsCurrent && CreateKey(tmp)) {
+      MigrationStep(1);
+      CopyKey(current, tmp);
+      MigrationStep(2);
+      copyLegacy();
+      MigrationStep(3);
+      CopyKey(tmp, current);
+      MigrationStep(4);
+      platform::SHDeleteKey(platform::HKEY_CURRENT_USER, tmp.c_str());
+      MigrationStep(5);
+    }
+  } else if (CreateKey(current) && !legacyIsCurrent) {
+    copyLegacy();
   }
   CreateKey(current + "\\Active");
 }

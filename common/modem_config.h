@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class ProfileSnapshot;
+}
+
 class CModemConfig {
  public:
   // Builds the INI path (program folder + "modems.ini") and the section list; reads no key.
@@ -30,8 +34,15 @@ class CModemConfig {
 
   // Creates the per-user data folder (application data + RegistryKey), copying the legacy
   // folder into it when it is new; once per user merges the legacy registry key into the
-  // current one (current values win) and sets the marker key "Active".
+  // current one (current values win) and sets the marker key "Active". A migration that
+  // was cut off (its temporary key "<RegistryKey>TMP" left) first puts the current values
+  // saved there back, so legacy values never stay over the user's own. A legacy key that
+  // holds the current one gives everything but the current key (and the temporary one).
   void MigrateUserData();
+
+  // Tests only: called with the number of each step of the registry migration that has
+  // just been made (1 to 5); null for none.
+  static void (*MigrationStepHook)(int step);
 
   // The fields, read directly by the rest of the manager.
   std::string RegistryKey;         // company\product of the user profile
@@ -83,6 +94,7 @@ class CModemConfig {
 
  private:
   std::string ReadValue(const char* key, size_t maxChars) const;
+  const platform::ProfileSnapshot* loading_ = nullptr;  // modems.ini as read once by Load
   bool GetFlag(const char* key, int def) const { return GetInt(key, def) == 1; }
   std::string SafeProductKey(const char* key, uint32_t id) const;
   std::string ProgramFile(const char* key, const std::string& value, const std::string& fallback) const;

@@ -1,83 +1,32 @@
 #include "common/str_util.h"
 
-#include <cstdint>
 #include <cstring>
+
+#include "platform/case_fold.h"
 
 namespace {
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// The largest n' <= n such that s[0..n') does not end inside a UTF-8 sequence.
-size_t CharBoundary(const char* s, size_t n, size_t available) {
-  // s[n] (when there) is the first byte not copied: back off while it continues a sequence.
-  if (n >= available) return n;
-  while (n > 0 && IsContinuation(s[n])) --n;
-  return n;
-}
-
-// The code point at the start of s and its length; length 0 for an invalid sequence.
-uint32_t Decode(std::string_view s, size_t* len) {
-  unsigned char c = static_cast<unsigned char>(s[0]);
-  size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  *len = 0;
-  if (n == 0 || s.size() < n) return 0;
-  uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-  for (size_t i = 1; i < n; ++i) {
-    if (!IsContinuation(s[i])) return 0;
-    cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-  }
-  *len = n;
-  return cp;
-}
-
-std::string Encode(uint32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
-
-uint32_t ToUpper(uint32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 0x20;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;  // Latin-1
-  if (c == 0xFF) return 0x178;
-  if (c >= 0x100 && c <= 0x17F) {  // Latin Extended-A: pairs, with a shift in two ranges
-    bool oddLower = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (c == 0x131) return 'I';
-    if (c == 0x138 || c == 0x149 || c == 0x17F) return c;
-    if (oddLower ? (c % 2 == 0) : (c % 2 == 1)) return c - 1;
-    return c;
-  }
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;  // Greek
-  if (c == 0x3C2) return 0x3A3;
-  if (c >= 0x430 && c <= 0x44F) return c - 0x20;  // Cyrillic
-  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-  return c;
+// The length of s[0..n) without a last character that does not end inside it (the
+// bytes after s[n - 1] are never read).
+size_t WholeChars(const char* s, size_t n) {
+  size_t lead = n;
+  while (lead > 0 && n - lead < 4 && IsContinuation(s[lead - 1])) --lead;
+  if (lead == 0) return n;  // only continuation bytes: not UTF-8, cut as bytes
+  --lead;
+  unsigned char c = static_cast<unsigned char>(s[lead]);
+  size_t need = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  return n - lead >= need ? n : lead;
 }
 
 }  // namespace
 
 const char* BoundedStrCopy(char* dst, const char* src, size_t size) {
   if (size == 0) return "";
-  size_t len = std::strlen(src);
-  if (len + 1 <= size) {
-    std::memcpy(dst, src, len + 1);
-    return dst;
-  }
-  size_t n = CharBoundary(src, size - 1, len);
+  // At most size - 1 bytes of src are read, so an unterminated fixed field is not over-read.
+  size_t len = ::strnlen(src, size - 1);
+  size_t n = len < size - 1 ? len : WholeChars(src, len);
   std::memcpy(dst, src, n);
   dst[n] = '\0';
   return dst;
@@ -111,9 +60,12 @@ void SplitCommaList(std::string_view text, std::vector<std::string>* list) {
 
 void CapitalizeFirst(std::string* text) {
   if (text->empty()) return;
-  size_t len = 0;
-  uint32_t cp = Decode(*text, &len);
+  char32_t cp = 0;
+  size_t len = platform::DecodeUtf8(*text, 0, &cp);
   if (len == 0) return;
-  uint32_t up = ToUpper(cp);
-  if (up != cp) text->replace(0, len, Encode(up));
+  char32_t up = platform::UpperCaseChar(cp);
+  if (up == cp) return;
+  std::string first;
+  platform::AppendUtf8(up, &first);
+  text->replace(0, len, first);
 }

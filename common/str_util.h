@@ -8,7 +8,8 @@
 #include <vector>
 
 // Copies src into dst, a buffer of `size` bytes, always terminated: at most size - 1
-// bytes, cut back to a character boundary. Size 0: dst is not touched and a constant
+// bytes, cut back to a character boundary. Reads at most size - 1 bytes of src, so src
+// may be a fixed field without a terminator. Size 0: dst is not touched and a constant
 // empty text is returned; otherwise dst.
 const char* BoundedStrCopy(char* dst, const char* src, size_t size);
 
@@ -24,5 +25,5 @@ std::string AppendParenthesized(std::string_view primary, std::string_view secon
 // comma gives an empty first item, a trailing comma no empty last item; blanks stay.
 void SplitCommaList(std::string_view text, std::vector<std::string>* list);
 
-// Upper-cases the first character (Latin, Greek and Cyrillic letters) in place.
+// Upper-cases the first character in place (its simple upper case, platform/case_fold.h).
 void CapitalizeFirst(std::string* text);

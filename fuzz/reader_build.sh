@@ -13,7 +13,7 @@ clang++ $FLAGS "$ROOT/fuzz/parse_lines.cpp" $PARSE_SRCS -o "$OUT/fuzz_parse_line
 DAL_SRCS=$(ls "$ROOT"/dal/*.cpp)
 PLATFORM_SRCS="$ROOT/platform/trace.cpp $ROOT/platform/clock.cpp $ROOT/platform/sync.cpp $ROOT/platform/device.cpp \
   $ROOT/platform/device_map.cpp $ROOT/platform/device_fd.cpp $ROOT/platform/device_tty.cpp $ROOT/platform/folders.cpp \
-  $ROOT/platform/profile.cpp $ROOT/platform/path.cpp $ROOT/platform/text_file.cpp $ROOT/platform/atomic_file.cpp"
+  $ROOT/platform/profile.cpp $ROOT/platform/path.cpp $ROOT/platform/case_fold.cpp $ROOT/platform/text_file.cpp $ROOT/platform/atomic_file.cpp"
 clang++ $FLAGS -pthread "$ROOT/fuzz/reader_stream.cpp" $DAL_SRCS $PLATFORM_SRCS "$ROOT/common/debug_trace.cpp" \
   -o "$OUT/fuzz_reader_stream"
 [ "$SECS" = 0 ] && exit 0

@@ -76,6 +76,7 @@ std::optional<fs::path> AppendMatched(fs::path root, const std::vector<std::stri
   return root;
 }
 
+// Matches a pattern against a name, both already folded (FoldCase).
 bool MatchFrom(std::string_view p, std::string_view n) {
   // Iterative matcher with one back-tracking point for the last "*".
   size_t pi = 0, ni = 0, starP = std::string_view::npos, starN = 0;
@@ -88,7 +89,7 @@ bool MatchFrom(std::string_view p, std::string_view n) {
       // One character: a whole UTF-8 sequence.
       ++ni;
       while (ni < n.size() && (static_cast<unsigned char>(n[ni]) & 0xC0) == 0x80) ++ni;
-    } else if (pi < p.size() && Lower(p[pi]) == Lower(n[ni])) {
+    } else if (pi < p.size() && p[pi] == n[ni]) {
       ++pi;
       ++ni;
     } else if (starP != std::string_view::npos) {
@@ -103,13 +104,6 @@ bool MatchFrom(std::string_view p, std::string_view n) {
 }
 
 }  // namespace
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
 
 std::optional<fs::path> FolderPath(FolderId id) {
   switch (id) {
@@ -174,12 +168,12 @@ std::optional<fs::path> ResolveWindowsPath(std::string_view text, const fs::path
 
 bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
+bool WildcardMatch(std::string_view patternText, std::string_view nameText) {
+  const std::string pattern = FoldCase(patternText), name = FoldCase(nameText);
   if (MatchFrom(pattern, name)) return true;
   // "x.*" also names "x" when "x" has no dot.
-  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
-      name.find('.') == std::string_view::npos)
-    return MatchFrom(pattern.substr(0, pattern.size() - 2), name);
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" && name.find('.') == std::string::npos)
+    return MatchFrom(std::string_view(pattern).substr(0, pattern.size() - 2), name);
   return false;
 }
 

@@ -9,15 +9,15 @@
 //     (placeholders compared without case);
 //   - a text that starts with a separator is a host absolute path ("/opt/x" stays "/opt/x");
 //   - any other text is relative to `base` (the current folder when `base` is empty);
-//   - each component is matched against what exists without regard to case (ASCII
-//     letters): the exact
+//   - each component is matched against what exists without regard to case
+//     (platform/case_fold.h): the exact
 //     name first, else the first name (in byte order) that equals it without case; once a
 //     component does not exist, it and the rest are kept as given (so a new file can be
 //     named); "." is dropped and ".." steps up, never above the mapped root (refused).
 //   Nothing on disk is created or changed.
 //
 // Wildcards (WildcardMatch, FindMatchingFiles): "*" any run of characters, "?" one
-// character, compared without case (ASCII); a pattern ending in ".*" also matches a name
+// character, compared without case (platform/case_fold.h); a pattern ending in ".*" also matches a name
 // that has no dot, so "*.*" matches every name. Only the last component of a pattern may
 // hold wildcards; the folder part is resolved as above.
 //
@@ -31,6 +31,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/case_fold.h"  // EqualsNoCase, the rule for names
 
 namespace platform {
 
@@ -84,8 +86,5 @@ std::optional<fs::path> JoinName(const fs::path& folder, std::string_view name);
 // folder / a relative Windows path ("Logos\\about.bmp"), each component a safe name and
 // matched without case; nullopt for an empty, absolute or escaping text.
 std::optional<fs::path> JoinRelative(const fs::path& folder, std::string_view relative);
-
-// ASCII comparison without case (the rule for names, sections and keys).
-bool EqualsNoCase(std::string_view a, std::string_view b);
 
 }  // namespace platform

@@ -12,7 +12,10 @@
 namespace platform {
 namespace {
 
-// Writers in this process take turns, so two read-modify-write cycles never lose a change.
+namespace fs = std::filesystem;
+
+// Writers take turns, so two read-modify-write cycles never lose a change: the threads of
+// this process through the mutex, processes through the lock on the file.
 std::mutex g_writeMutex;
 
 enum class Kind { kBlank, kComment, kSection, kEntry };
@@ -26,7 +29,10 @@ struct Line {
 
 struct Parsed {
   std::vector<Line> lines;
+  bool bom = false;  // the file starts with a UTF-8 byte-order mark (kept on a write)
 };
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -60,19 +66,49 @@ Line ParseLine(std::string text) {
   return line;
 }
 
+// Reads and parses the file; a missing file is an empty one. False when the file is there
+// but cannot be read (a reader then sees it as empty; a writer changes nothing).
+bool Load(const std::filesystem::path& file, Parsed* p) {
+  std::string data;
+  switch (ReadWholeFileResult(file, &data)) {
+    case ReadResult::kMissing: return true;
+    case ReadResult::kFailed: return false;
+    case ReadResult::kRead: break;
+  }
+  std::string_view text = data;
+  if (text.substr(0, kBom.size()) == kBom) {
+    p->bom = true;
+    text.remove_prefix(kBom.size());
+  }
+  for (auto& l : SplitTextLines(text)) p->lines.push_back(ParseLine(std::move(l)));
+  return true;
+}
+
 Parsed Load(const std::filesystem::path& file) {
   Parsed p;
-  std::string data;
-  if (!ReadWholeFile(file, &data)) return p;
-  for (auto& l : SplitTextLines(data)) p.lines.push_back(ParseLine(std::move(l)));
+  if (!Load(file, &p)) p = Parsed{};
   return p;
 }
 
 bool Save(const std::filesystem::path& file, const Parsed& p) {
-  std::string out;
+  std::string out(p.bom ? kBom : std::string_view());
   for (const auto& l : p.lines) AppendTextLine(out, l.text);
   return WriteFileAtomic(file, out);
 }
+
+bool FileMissing(const std::filesystem::path& file) {
+  std::error_code ec;
+  return fs::symlink_status(file, ec).type() == fs::file_type::not_found;
+}
+
+// Holds both turns of a writer (this process's threads, then other processes) and reads
+// the file under them; false when the file cannot be locked or read.
+struct WriteTurn {
+  explicit WriteTurn(const std::filesystem::path& file) : guard(g_writeMutex), fileLock(file) {}
+  bool Load(const std::filesystem::path& file, Parsed* p) const { return fileLock.Held() && platform::Load(file, p); }
+  std::lock_guard<std::mutex> guard;
+  FileUpdateLock fileLock;
+};
 
 // [begin, end): the lines of a section after its header.
 struct Range {
@@ -81,7 +117,8 @@ struct Range {
   size_t end;
 };
 
-std::optional<Range> FindSection(const Parsed& p, std::string_view section, size_t from = 0) {
+std::optional<Range> FindSection(const Parsed& p, std::string_view sectionText, size_t from = 0) {
+  const std::string_view section = Trim(sectionText);
   for (size_t i = from; i < p.lines.size(); ++i) {
     if (p.lines[i].kind == Kind::kSection && EqualsNoCase(p.lines[i].name, section)) {
       size_t j = i + 1;
@@ -92,16 +129,22 @@ std::optional<Range> FindSection(const Parsed& p, std::string_view section, size
   return std::nullopt;
 }
 
-std::optional<size_t> FindKey(const Parsed& p, const Range& r, std::string_view key) {
+std::optional<size_t> FindKey(const Parsed& p, const Range& r, std::string_view keyText) {
+  const std::string_view key = Trim(keyText);
   for (size_t i = r.begin; i < r.end; ++i)
     if (p.lines[i].kind == Kind::kEntry && EqualsNoCase(p.lines[i].name, key)) return i;
   return std::nullopt;
 }
 
+// One enclosing pair of double or single quotes is stripped.
 std::string Unquote(const std::string& v) {
-  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') return v.substr(1, v.size() - 2);
+  if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\'')) {
+    return v.substr(1, v.size() - 2);
+  }
   return v;
 }
+
+std::string Header(std::string_view section) { return "[" + std::string(Trim(section)) + "]"; }
 
 bool BreaksLine(std::string_view s) {
   return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
@@ -126,8 +169,15 @@ size_t InsertPoint(const Parsed& p, const Range& r) {
 
 }  // namespace
 
-std::optional<std::string> Profile::Find(std::string_view section, std::string_view key) const {
-  Parsed p = Load(file_);
+struct ProfileSnapshot::Data {
+  Parsed parsed;
+};
+
+ProfileSnapshot::ProfileSnapshot(const std::filesystem::path& file)
+    : data_(std::make_shared<const Data>(Data{Load(file)})) {}
+
+std::optional<std::string> ProfileSnapshot::Find(std::string_view section, std::string_view key) const {
+  const Parsed& p = data_->parsed;
   auto r = FindSection(p, section);
   if (!r) return std::nullopt;
   auto k = FindKey(p, *r, key);
@@ -135,12 +185,12 @@ std::optional<std::string> Profile::Find(std::string_view section, std::string_v
   return Unquote(p.lines[*k].value);
 }
 
-std::string Profile::GetString(std::string_view section, std::string_view key, std::string_view def) const {
+std::string ProfileSnapshot::GetString(std::string_view section, std::string_view key, std::string_view def) const {
   if (auto v = Find(section, key)) return *v;
   return std::string(def);
 }
 
-int Profile::GetInt(std::string_view section, std::string_view key, int def) const {
+int ProfileSnapshot::GetInt(std::string_view section, std::string_view key, int def) const {
   auto v = Find(section, key);
   if (!v) return def;
   errno = 0;
@@ -150,8 +200,8 @@ int Profile::GetInt(std::string_view section, std::string_view key, int def) con
   return static_cast<int>(n);
 }
 
-std::vector<std::string> Profile::SectionNames() const {
-  Parsed p = Load(file_);
+std::vector<std::string> ProfileSnapshot::SectionNames() const {
+  const Parsed& p = data_->parsed;
   std::vector<std::string> names;
   for (const auto& l : p.lines) {
     if (l.kind != Kind::kSection) continue;
@@ -162,8 +212,8 @@ std::vector<std::string> Profile::SectionNames() const {
   return names;
 }
 
-std::vector<std::string> Profile::KeyNames(std::string_view section) const {
-  Parsed p = Load(file_);
+std::vector<std::string> ProfileSnapshot::KeyNames(std::string_view section) const {
+  const Parsed& p = data_->parsed;
   std::vector<std::string> keys;
   if (auto r = FindSection(p, section))
     for (size_t i = r->begin; i < r->end; ++i)
@@ -171,8 +221,8 @@ std::vector<std::string> Profile::KeyNames(std::string_view section) const {
   return keys;
 }
 
-std::optional<std::vector<std::string>> Profile::GetSection(std::string_view section) const {
-  Parsed p = Load(file_);
+std::optional<std::vector<std::string>> ProfileSnapshot::GetSection(std::string_view section) const {
+  const Parsed& p = data_->parsed;
   auto r = FindSection(p, section);
   if (!r) return std::nullopt;
   std::vector<std::string> out;
@@ -184,15 +234,38 @@ std::optional<std::vector<std::string>> Profile::GetSection(std::string_view sec
   return out;
 }
 
+std::optional<std::string> Profile::Find(std::string_view section, std::string_view key) const {
+  return ProfileSnapshot(file_).Find(section, key);
+}
+
+std::string Profile::GetString(std::string_view section, std::string_view key, std::string_view def) const {
+  return ProfileSnapshot(file_).GetString(section, key, def);
+}
+
+int Profile::GetInt(std::string_view section, std::string_view key, int def) const {
+  return ProfileSnapshot(file_).GetInt(section, key, def);
+}
+
+std::vector<std::string> Profile::SectionNames() const { return ProfileSnapshot(file_).SectionNames(); }
+
+std::vector<std::string> Profile::KeyNames(std::string_view section) const {
+  return ProfileSnapshot(file_).KeyNames(section);
+}
+
+std::optional<std::vector<std::string>> Profile::GetSection(std::string_view section) const {
+  return ProfileSnapshot(file_).GetSection(section);
+}
+
 bool Profile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   if (!ValidSection(section) || !ValidKey(key) || BreaksLine(value)) return false;
-  std::lock_guard<std::mutex> lock(g_writeMutex);
-  Parsed p = Load(file_);
+  WriteTurn turn(file_);
+  Parsed p;
+  if (!turn.Load(file_, &p)) return false;
   std::string keyText(Trim(key));
   Line entry = ParseLine(keyText + "=" + std::string(value));
   auto r = FindSection(p, section);
   if (!r) {
-    p.lines.push_back(ParseLine("[" + std::string(section) + "]"));
+    p.lines.push_back(ParseLine(Header(section)));
     p.lines.push_back(std::move(entry));
   } else if (auto k = FindKey(p, *r, key)) {
     p.lines[*k] = std::move(entry);
@@ -208,13 +281,14 @@ bool Profile::WriteSection(std::string_view section, const std::vector<std::stri
     std::string_view t = Trim(l);
     if (BreaksLine(l) || (!t.empty() && t[0] == '[')) return false;
   }
-  std::lock_guard<std::mutex> lock(g_writeMutex);
-  Parsed p = Load(file_);
+  WriteTurn turn(file_);
+  Parsed p;
+  if (!turn.Load(file_, &p)) return false;
   std::vector<Line> fresh;
   for (const auto& l : lines) fresh.push_back(ParseLine(l));
   auto r = FindSection(p, section);
   if (!r) {
-    p.lines.push_back(ParseLine("[" + std::string(section) + "]"));
+    p.lines.push_back(ParseLine(Header(section)));
     for (auto& l : fresh) p.lines.push_back(std::move(l));
   } else {
     // Keep the empty lines that separate this section from the next one.
@@ -229,8 +303,10 @@ bool Profile::WriteSection(std::string_view section, const std::vector<std::stri
 }
 
 bool Profile::DeleteKey(std::string_view section, std::string_view key) {
-  std::lock_guard<std::mutex> lock(g_writeMutex);
-  Parsed p = Load(file_);
+  if (FileMissing(file_)) return true;
+  WriteTurn turn(file_);
+  Parsed p;
+  if (!turn.Load(file_, &p)) return false;
   auto r = FindSection(p, section);
   if (!r) return true;
   auto k = FindKey(p, *r, key);
@@ -240,8 +316,10 @@ bool Profile::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 bool Profile::DeleteSection(std::string_view section) {
-  std::lock_guard<std::mutex> lock(g_writeMutex);
-  Parsed p = Load(file_);
+  if (FileMissing(file_)) return true;
+  WriteTurn turn(file_);
+  Parsed p;
+  if (!turn.Load(file_, &p)) return false;
   bool changed = false;
   while (auto r = FindSection(p, section)) {
     p.lines.erase(p.lines.begin() + static_cast<std::ptrdiff_t>(r->header),

@@ -1,21 +1,31 @@
 // INI profile files, by the Windows profile-string rules.
 //
 // Reading:
+//   - a leading UTF-8 byte-order mark is skipped (and kept by a write);
 //   - a line "[name]" starts a section (blanks around the name are ignored); "key=value"
 //     lines belong to the section above them; blanks around key and value are dropped;
 //     a line whose first non-blank character is ";" is a comment; a line without "="
 //     inside a section is a key with an empty value; lines before the first section
 //     belong to no section and are never read;
-//   - sections and keys are compared without case (ASCII); when a name occurs twice the
-//     first one wins (a key is looked up only in the first section of that name);
-//   - a value enclosed in one pair of double quotes loses that pair ("\"a b\"" -> "a b");
-//   - LF and CR LF line ends are both accepted; a missing file reads as an empty one.
-//   The file is read again at every call, so other writers' changes are seen.
+//   - sections and keys are compared without case (platform/case_fold.h) and with the
+//     blanks around them dropped, in the file and in the names a caller gives, for reads
+//     and writes alike; when a name occurs twice the first one wins (a key is looked up
+//     only in the first section of that name);
+//   - a value enclosed in one pair of double or single quotes loses that pair
+//     ("\"a b\"" and "'a b'" -> "a b");
+//   - LF and CR LF line ends are both accepted; a missing file reads as an empty one, and
+//     so (for a reader) does a file that cannot be read.
+//   The file is read again at every call, so other writers' changes are seen
+//   (ProfileSnapshot reads it once for many calls).
 //
 // Writing:
-//   - writes of this process take turns; every write reads the file, changes only the lines it must, and replaces the whole
-//     file atomically (platform/atomic_file.h), with CR LF line ends; every other line,
-//     comments included, is kept as it was; a failed write leaves the old file as it was;
+//   - writes take turns, between threads and processes (a lock on the file, held from
+//     the read to the replace); every write reads the file, changes only the lines it
+//     must, and replaces the whole file atomically (platform/atomic_file.h), with CR LF
+//     line ends; every other line, comments included, is kept as it was; a failed write
+//     leaves the old file as it was;
+//   - only a missing file is written as a new one: a file that is there but cannot be
+//     read fails the write (false) and is left as it was;
 //   - a key written into a missing section appends the section at the end of the file;
 //     a new key goes after the last entry of its section;
 //   - a section, key or value that would break the line structure (CR, LF, a section
@@ -24,12 +34,31 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+// A profile file read once: the reads of Profile (below), all from the text as it was when
+// the snapshot was taken, for a caller that reads many keys at once.
+class ProfileSnapshot {
+ public:
+  explicit ProfileSnapshot(const std::filesystem::path& file);
+
+  std::string GetString(std::string_view section, std::string_view key, std::string_view def) const;
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+  int GetInt(std::string_view section, std::string_view key, int def) const;
+  std::vector<std::string> SectionNames() const;
+  std::vector<std::string> KeyNames(std::string_view section) const;
+  std::optional<std::vector<std::string>> GetSection(std::string_view section) const;
+
+ private:
+  struct Data;
+  std::shared_ptr<const Data> data_;
+};
 
 class Profile {
  public:

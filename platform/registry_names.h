@@ -7,8 +7,7 @@
 
 namespace platform::regnames {
 
-// The form in which names are compared and sorted: upper case for ASCII, Latin-1,
-// Latin Extended-A, Greek and Cyrillic letters; every other byte as it is.
+// The form in which names are compared and sorted (FoldCase, platform/case_fold.h).
 std::string Fold(std::string_view name);
 
 // Splits a "\"-separated sub-key path into its components. An empty path gives none.

@@ -1,12 +1,15 @@
 #include "platform/registry_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/registry_names.h"
 
@@ -17,7 +20,16 @@ namespace {
 constexpr int kBusyTimeoutMs = 10000;
 // Keys nest at most this deep in a copied tree.
 constexpr int kMaxDepth = 512;
-constexpr int kSchemaVersion = 1;
+// 1: names folded by an older rule (Latin, Greek and Cyrillic letters only);
+// 2: names folded by FoldCase. A writer brings an older hive up to date when it connects.
+constexpr int kSchemaVersion = 2;
+
+// Folds the names of an older hive again; a name whose new form collides with a
+// sibling's keeps its old form.
+const char kRefold[] =
+    "UPDATE OR IGNORE keys SET fold = qorww_fold(name) WHERE id > 3;"
+    "UPDATE OR IGNORE vals SET fold = qorww_fold(name);"
+    "PRAGMA user_version = 2;";
 
 const char kSchema[] =
     "CREATE TABLE IF NOT EXISTS keys("
@@ -31,7 +43,7 @@ const char kSchema[] =
     " (1, 0, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE'),"
     " (2, 0, 'HKEY_CLASSES_ROOT', 'HKEY_CLASSES_ROOT'),"
     " (3, 0, 'HKEY_CURRENT_CONFIG', 'HKEY_CURRENT_CONFIG');"
-    "PRAGMA user_version = 1;";
+    "PRAGMA user_version = 2;";
 
 constexpr int64_t kLastRootId = 3;
 
@@ -47,6 +59,14 @@ struct Use {
   sqlite3_stmt* stmt;
 };
 
+// qorww_fold(text): the folded form of a name, for bringing older hives up to date.
+void FoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  size_t n = static_cast<size_t>(sqlite3_value_bytes(argv[0]));
+  std::string folded = regnames::Fold(text ? std::string_view(text, n) : std::string_view());
+  sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
 void BindText(sqlite3_stmt* s, int i, const std::string& t) {
   sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
 }
@@ -57,60 +77,150 @@ std::string ColumnBytes(sqlite3_stmt* s, int i) {
   return p && n > 0 ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
-// Creates the missing folders of `dir`, each with `mode` and owner.
-bool MakeFolders(const fs::path& dir, const HiveFileSpec& spec) {
-  if (dir.empty()) return true;
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  if (!MakeFolders(dir.parent_path(), spec)) return false;
-  if (::mkdir(dir.c_str(), spec.dirMode) != 0) return errno == EEXIST;
-  if (spec.owner != static_cast<uid_t>(-1)) {
-    if (::chown(dir.c_str(), spec.owner, spec.group) != 0) return false;
+// While alive, the calling thread touches files as the hive's owner (its file-system ids),
+// when root works on another user's hive: every file SQLite makes for the hive (journal,
+// WAL, shared memory), by a name that the user could lead elsewhere, is made with that
+// user's rights, so root cannot be led to make or hand over a file anywhere else.
+class ActAsOwner {
+ public:
+  explicit ActAsOwner(const HiveFileSpec& spec) {
+    if (spec.owner == static_cast<uid_t>(-1) || ::geteuid() != 0) return;
+    active_ = true;
+    oldGid_ = static_cast<gid_t>(::setfsgid(spec.group));
+    oldUid_ = static_cast<uid_t>(::setfsuid(spec.owner));
   }
-  return true;
+  ~ActAsOwner() {
+    if (!active_) return;
+    ::setfsuid(oldUid_);
+    ::setfsgid(oldGid_);
+  }
+  ActAsOwner(const ActAsOwner&) = delete;
+  ActAsOwner& operator=(const ActAsOwner&) = delete;
+
+ private:
+  bool active_ = false;
+  uid_t oldUid_ = 0;
+  gid_t oldGid_ = 0;
+};
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// True when the folder behind `fd` holds nothing (a folder just made, not one moved there).
+bool EmptyFolder(int fd) {
+  int copy = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (copy < 0) return false;
+  DIR* dir = ::fdopendir(copy);
+  if (!dir) {
+    ::close(copy);
+    return false;
+  }
+  bool empty = true;
+  while (dirent* e = ::readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) empty = false;
+  }
+  ::closedir(dir);
+  return empty;
+}
+
+// Opens the folder `dir`, creating its missing levels with the spec's mode, one handle at
+// a time from the top: a level is made with mkdirat in its parent's handle, opened with
+// openat (O_DIRECTORY | O_NOFOLLOW) and given to the spec's owner with fchown on that
+// handle, never by name. Below a folder that the owner holds (where that user could swap
+// a level for a link), no link is followed. So root making a user's folders cannot be led
+// to give the user anything else. The handle, or -1.
+int OpenFolders(const fs::path& dir, const HiveFileSpec& spec) {
+  const bool giving = spec.owner != static_cast<uid_t>(-1);
+  std::error_code ec;
+  const fs::path abs = (dir.is_absolute() ? dir : fs::current_path(ec) / dir).lexically_normal();
+  int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const auto& part : abs.relative_path()) {
+    const std::string name = part.string();
+    if (fd < 0) return -1;
+    if (name.empty() || name == ".") continue;
+    FdCloser parent{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return -1;
+    const int follow = giving && st.st_uid == spec.owner ? O_NOFOLLOW : 0;
+    fd = ::openat(parent.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow);
+    if (fd >= 0 || errno != ENOENT) continue;
+    if (::mkdirat(parent.fd, name.c_str(), spec.dirMode) != 0) {
+      if (errno != EEXIST) return -1;
+      fd = ::openat(parent.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow);
+      continue;
+    }
+    fd = ::openat(parent.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || !giving) continue;
+    // Given away only while it is the empty folder of ours just made.
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || !EmptyFolder(fd) ||
+        ::fchown(fd, spec.owner, spec.group) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
+  return fd;
 }
 
 LONG ErrorFromErrno(int err) {
   return (err == EACCES || err == EROFS || err == EPERM) ? ERROR_ACCESS_DENIED : ERROR_REGISTRY_IO_FAILED;
 }
 
-// Lays the tables into the new, empty hive file `file` and leaves it in WAL mode.
-LONG SetUpNewFile(const std::string& file) {
+// The bytes of a new hive file: the tables laid in a database in memory, marked for WAL
+// (the two format bytes at offset 18 that WAL mode sets in a file).
+LONG NewHiveImage(std::string* image) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  int closed = sqlite3_close(db);
-  return ErrorFromSqlite(rc != SQLITE_OK ? rc : closed);
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = rc == SQLITE_OK ? sqlite3_serialize(db, "main", &size, 0) : nullptr;
+  if (rc == SQLITE_OK && (!bytes || size < 100)) rc = SQLITE_NOMEM;
+  if (rc == SQLITE_OK) {
+    image->assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+    (*image)[18] = (*image)[19] = 2;
+  }
+  sqlite3_free(bytes);
+  sqlite3_close(db);
+  return ErrorFromSqlite(rc);
 }
 
-// Gives the file `temp` the name `file` unless that name is taken; a taken name is no
-// error. A hard link where the file system has them, else a rename that replaces nothing.
-bool PutInPlace(const std::string& temp, const std::string& file) {
-  if (::link(temp.c_str(), file.c_str()) == 0 || errno == EEXIST) return true;
-  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS) return false;
-  return ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0 || errno == EEXIST;
-}
-
-// Makes the hive file in one step: a copy set up under a temporary name in the same folder
-// is linked into place, so that no process ever opens a hive without its tables (two
-// processes setting up one empty file at once would refuse each other's switch to WAL).
-// Losing the link to another process that made the file first is no error.
-LONG CreateHiveFile(const HiveFileSpec& spec) {
-  std::string temp = spec.file.string() + ".new-XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+// Makes the hive file in one step: a copy written under a temporary name in the folder
+// (through the folder's handle) is linked into place, so that no process ever opens a hive
+// without its tables. Losing the link to another process that made the file first is no
+// error.
+LONG CreateHiveFile(const HiveFileSpec& spec, int dirFd) {
+  std::string image;
+  LONG rc = NewHiveImage(&image);
+  if (rc != ERROR_SUCCESS) return rc;
+  static std::atomic<unsigned> counter{0};
+  const std::string name = spec.file.filename().string();
+  const std::string temp = name + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  int fd = ::openat(dirFd, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, spec.mode);
   if (fd < 0) return ErrorFromErrno(errno);
-  LONG rc = ERROR_SUCCESS;
   if (::fchmod(fd, spec.mode) != 0) rc = ErrorFromErrno(errno);  // whatever the umask
   if (rc == ERROR_SUCCESS && spec.owner != static_cast<uid_t>(-1) && ::fchown(fd, spec.owner, spec.group) != 0) {
     rc = ERROR_ACCESS_DENIED;
   }
+  for (size_t done = 0; rc == ERROR_SUCCESS && done < image.size();) {
+    ssize_t n = ::write(fd, image.data() + done, image.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) rc = ErrorFromErrno(errno);
+    else done += static_cast<size_t>(n);
+  }
+  if (rc == ERROR_SUCCESS && ::fsync(fd) != 0) rc = ErrorFromErrno(errno);
   ::close(fd);
-  if (rc == ERROR_SUCCESS) rc = SetUpNewFile(temp);
-  if (rc == ERROR_SUCCESS && !PutInPlace(temp, spec.file.string())) rc = ErrorFromErrno(errno);
-  ::unlink(temp.c_str());
+  // A hard link where the file system has them, else a rename that replaces nothing.
+  if (rc == ERROR_SUCCESS && ::linkat(dirFd, temp.c_str(), dirFd, name.c_str(), 0) != 0 && errno != EEXIST) {
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS) {
+      rc = ErrorFromErrno(errno);
+    } else if (::renameat2(dirFd, temp.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) != 0 && errno != EEXIST) {
+      rc = ErrorFromErrno(errno);
+    }
+  }
+  ::unlinkat(dirFd, temp.c_str(), 0);
   return rc;
 }
 
@@ -146,6 +256,7 @@ Hive::Hive(const HiveFileSpec& spec) : spec_(spec) {}
 
 Hive::~Hive() {
   std::lock_guard<std::mutex> g(mu_);
+  ActAsOwner owner(spec_);
   if (pid_ == ::getpid()) Disconnect();  // a forked copy leaves the parent's connection alone
 }
 
@@ -154,14 +265,16 @@ LONG Hive::Open(const HiveFileSpec& spec, bool create, std::shared_ptr<Hive>* ou
   if (::lstat(spec.file.c_str(), &st) != 0) {
     if (errno != ENOENT) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_REGISTRY_IO_FAILED;
     if (!create) return ERROR_FILE_NOT_FOUND;
-    if (!MakeFolders(spec.file.parent_path(), spec)) return ERROR_ACCESS_DENIED;
-    LONG rc = CreateHiveFile(spec);
+    FdCloser dir{OpenFolders(spec.file.parent_path(), spec)};
+    if (dir.fd < 0) return ERROR_ACCESS_DENIED;
+    LONG rc = CreateHiveFile(spec, dir.fd);
     if (rc != ERROR_SUCCESS) return rc;
   } else if (!S_ISREG(st.st_mode)) {
     return ERROR_ACCESS_DENIED;  // a link or anything but a plain file is not a hive
   }
   std::shared_ptr<Hive> hive(new Hive(spec));
   std::lock_guard<std::mutex> g(hive->mu_);
+  ActAsOwner owner(spec);
   LONG rc = hive->Connect(create);
   if (rc != ERROR_SUCCESS) return rc;
   *out = std::move(hive);
@@ -200,6 +313,8 @@ LONG Hive::Connect(bool create) {
   dev_ = static_cast<uint64_t>(st.st_dev);
   ino_ = static_cast<uint64_t>(st.st_ino);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_create_function_v2(db_, "qorww_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, FoldFunction,
+                             nullptr, nullptr, nullptr);
   // WAL with NORMAL sync: a commit survives the end of any process; only a power cut can
   // lose the latest commits, never the hive's consistency.
   Exec("PRAGMA synchronous=NORMAL");
@@ -217,7 +332,13 @@ LONG Hive::Connect(bool create) {
     Disconnect();
     return ErrorFromSqlite(rc);
   }
-  if (version >= kSchemaVersion) return ERROR_SUCCESS;
+  if (version >= kSchemaVersion || (version > 0 && readOnly_)) return ERROR_SUCCESS;  // an older one as it is
+  if (version > 0) {
+    LONG r = Exec("BEGIN IMMEDIATE");
+    if (r == ERROR_SUCCESS) r = Finish(Exec(kRefold));
+    if (r != ERROR_SUCCESS) Disconnect();
+    return r;
+  }
   if (readOnly_) {
     // An empty file that nobody has set up yet: nothing in it.
     Disconnect();
@@ -314,12 +435,14 @@ LONG Hive::FindChild(int64_t parent, const std::string& name, int64_t* key) {
 
 LONG Hive::KeyExists(int64_t key) {
   std::lock_guard<std::mutex> g(mu_);
+  ActAsOwner owner(spec_);
   LONG rc = Ready();
   return rc != ERROR_SUCCESS ? rc : ExistsLocked(key);
 }
 
 LONG Hive::Find(int64_t parent, const std::vector<std::string>& parts, int64_t* key) {
   std::lock_guard<std::mutex> g(mu_);
+  ActAsOwner owner(spec_);
   LONG rc = Ready();
   if (rc == ERROR_SUCCESS) rc = ExistsLocked(parent);
   int64_t id = parent;
@@ -331,6 +454,7 @@ LONG Hive::Find(int64_t parent, const std::vector<std::string>& parts, int64_t* 
 LONG Hive::Create(int64_t parent, const std::vector<std::string>& parts, int64_t* key,
                   DWORD* disposition) {
   std::lock_guard<std::mutex> g(mu_);
+  ActAsOwner owner(spec_);
   LONG rc = BeginWrite();
   if (rc != ERROR_SUCCESS) return rc;
   rc = ExistsLocked(parent);
@@ -364,6 +488,7 @@ LONG Hive::Create(int64_t parent, const std::vector<std::string>& parts, int64_t
 
 LONG Hive::QueryValue(int64_t key, const std::string& name, DWORD* type, std::string* data) {
   std::lock_guard<std::mutex> g(mu_);
+  ActAsOwner owner(spec_);
   LONG rc = Ready();
   if (rc != ERROR_SUCCESS) return rc;
   {
@@ -397,6 +522,7 @@ LONG Hive::SetLocked(int64_t key, const std::string& name, DWORD type, const std
 
 LONG Hive::SetValue(int64_t key, const std::string& name, DWORD type, const std::string& data) {
   std::lock_guard<std::mutex> g(mu_);
+  ActAsOwner owner(spec_);
   LONG rc = BeginWrite();
   if (rc != ERROR_SUCCESS) return rc;
   rc = ExistsLocked(key);
@@ -406,6 +532,7 @@ LONG Hive::SetValue(int64_t key, const std::string& name, DWORD type, const std:
 
 LONG Hive::DeleteValue(int64_t key, const std::string& name) {
   std::lock_guard<std::mutex> g(mu_);
+  ActAsOwner owner(spec_);
   LONG rc = BeginWrite();
   if (rc != ERROR_SUCCESS) return rc;
   rc = ExistsLocked(key);
@@ -447,6 +574,7 @@ LONG Hive::DeleteLocked(int64_t key, bool tree) {
 
 LONG Hive::DeleteKey(int64_t key, bool tree) {
   std::lock_guard<std::mutex> g(mu_);
+  ActAsOwner owner(spec_);
   LONG rc = BeginWrite();
   if (rc != ERROR_SUCCESS) return rc;
   rc = ExistsLocked(key);
@@ -457,6 +585,7 @@ LONG Hive::DeleteKey(int64_t key, bool tree) {
 
 LONG Hive::EnumKey(int64_t key, DWORD index, std::string* name) {
   std::lock_guard<std::mutex> g(mu_);
+  ActAsOwner owner(spec_);
   LONG rc = Ready();
   if (rc != ERROR_SUCCESS) return rc;
   {
@@ -476,6 +605,7 @@ LONG Hive::EnumKey(int64_t key, DWORD index, std::string* name) {
 
 LONG Hive::EnumValue(int64_t key, DWORD index, RegValue* value) {
   std::lock_guard<std::mutex> g(mu_);
+  ActAsOwner owner(spec_);
   LONG rc = Ready();
   if (rc != ERROR_SUCCESS) return rc;
   {
@@ -498,6 +628,7 @@ LONG Hive::EnumValue(int64_t key, DWORD index, RegValue* value) {
 LONG Hive::Info(int64_t key, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* values, DWORD* maxNameLen,
                 DWORD* maxDataLen) {
   std::lock_guard<std::mutex> g(mu_);
+  ActAsOwner owner(spec_);
   LONG rc = Ready();
   if (rc == ERROR_SUCCESS) rc = ExistsLocked(key);
   if (rc != ERROR_SUCCESS) return rc;
@@ -553,6 +684,7 @@ LONG Hive::ReadTreeLocked(int64_t key, Tree* tree, int depth) {
 
 LONG Hive::ReadTree(int64_t key, Tree* tree) {
   std::lock_guard<std::mutex> g(mu_);
+  ActAsOwner owner(spec_);
   LONG rc = Ready();
   if (rc != ERROR_SUCCESS) return rc;
   rc = Exec("BEGIN");  // one snapshot for the whole tree
@@ -590,6 +722,7 @@ LONG Hive::WriteTreeLocked(int64_t key, const Tree& tree, int depth) {
 
 LONG Hive::WriteTree(int64_t key, const Tree& tree) {
   std::lock_guard<std::mutex> g(mu_);
+  ActAsOwner owner(spec_);
   LONG rc = BeginWrite();
   if (rc != ERROR_SUCCESS) return rc;
   rc = ExistsLocked(key);

@@ -192,6 +192,11 @@ TEST_F(EventLogTest, StaysClosedWhereItCannotWriteSafely) {
   EXPECT_FALSE(log.Open("Kallivo"));
   EXPECT_EQ(ReadFile(target), "keep me");
   fs::remove(LogFile());
+  // So is a hard link to another file of the user.
+  fs::create_hard_link(target, LogFile());
+  EXPECT_FALSE(log.Open("Kallivo"));
+  EXPECT_EQ(ReadFile(target), "keep me");
+  fs::remove(LogFile());
   ASSERT_EQ(::mkfifo(LogFile().c_str(), 0600), 0);
   EXPECT_FALSE(log.Open("Kallivo"));
   fs::remove(LogFile());

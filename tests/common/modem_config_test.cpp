@@ -1,5 +1,10 @@
 #include "common/modem_config.h"
 
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -306,6 +311,80 @@ TEST_F(ModemConfigTest, MigrationCreatesEveryLevelOfTheDataFolder) {
   EXPECT_TRUE(KeyExists("SOFTWARE\\Co\\Product\\Edition\\Active"));
 }
 
+// Load reads modems.ini once for all its keys.
+TEST_F(ModemConfigTest, LoadReadsTheFileOnce) {
+  Ini("[Default]\nTitle=T\n[Model]\nOEM=O\n");
+  CModemConfig cfg;
+  int fd = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  ASSERT_GE(inotify_add_watch(fd, (Prog() / "modems.ini").c_str(), IN_OPEN), 0);
+  cfg.Load("Model");
+  EXPECT_EQ(cfg.Title, "T");
+  EXPECT_EQ(cfg.OEM, "O");
+  int opens = 0;
+  alignas(inotify_event) char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+    for (char* p = buf; p < buf + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len) ++opens;
+  close(fd);
+  EXPECT_EQ(opens, 1);
+}
+
+int g_killAtStep = 0;
+void KillAtStep(int step) {
+  if (step == g_killAtStep) raise(SIGKILL);
+}
+
+// A migration killed after any of its steps, then run again, keeps the user's values and
+// still brings the legacy ones that the user did not have.
+TEST_F(ModemConfigTest, MigrationKilledBetweenStepsKeepsTheUsersValues) {
+  Ini("[Default]\nRegistryKey=Quillon\\Kallivo\nLegacyRegistryKey=OldCo\\OldProduct\n");
+  const std::string legacy = "SOFTWARE\\OldCo\\OldProduct", current = "SOFTWARE\\Quillon\\Kallivo";
+  for (int step = 1; step <= 5; ++step) {
+    SCOPED_TRACE(step);
+    SHDeleteKey(HKEY_CURRENT_USER, "SOFTWARE");
+    SetValue(legacy + "\\Settings", "Both", "legacy");
+    SetValue(legacy + "\\Settings", "LegacyOnly", "legacy");
+    SetValue(current + "\\Settings", "Both", "current");
+    pid_t pid = fork();
+    if (pid == 0) {
+      g_killAtStep = step;
+      CModemConfig::MigrationStepHook = KillAtStep;
+      CModemConfig cfg;
+      cfg.Load("Default");
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_FALSE(KeyExists(current + "\\Active"));
+
+    CModemConfig cfg;
+    cfg.Load("Default");
+    EXPECT_EQ(Value(current + "\\Settings", "Both"), "current");
+    EXPECT_EQ(Value(current + "\\Settings", "LegacyOnly"), "legacy");
+    EXPECT_TRUE(KeyExists(current + "\\Active"));
+    EXPECT_FALSE(KeyExists(current + "TMP"));
+  }
+}
+
+// A legacy key that holds the current one still gives its values and other keys, without
+// the current key copied into itself.
+TEST_F(ModemConfigTest, MigrationFromALegacyKeyThatHoldsTheCurrentOne) {
+  Ini("[Default]\nRegistryKey=Co\\Product\\New\nLegacyRegistryKey=Co\\Product\n");
+  SetValue("SOFTWARE\\Co\\Product", "Top", "t");
+  SetValue("SOFTWARE\\Co\\Product\\Settings", "A", "1");
+  SetValue("SOFTWARE\\Co\\Product\\New\\Settings", "A", "mine");
+  SetValue("SOFTWARE\\Co\\Product\\New\\Settings", "B", "mine");
+  CModemConfig cfg;
+  cfg.Load("Default");
+  const std::string current = "SOFTWARE\\Co\\Product\\New";
+  EXPECT_EQ(Value(current, "Top"), "t");
+  EXPECT_EQ(Value(current + "\\Settings", "A"), "mine");
+  EXPECT_EQ(Value(current + "\\Settings", "B"), "mine");
+  EXPECT_EQ(SubKeys(current), (std::vector<std::string>{"Active", "Settings"}));
+  EXPECT_EQ(SubKeys("SOFTWARE\\Co\\Product"), (std::vector<std::string>{"New", "Settings"}));
+}
+
 // A legacy folder that holds the new one is not copied into itself.
 TEST_F(ModemConfigTest, MigrationDoesNotCopyAFolderIntoItself) {
   Ini("[Default]\nRegistryKey=Co\\Product\\New\nLegacyRegistryKey=Co\\Product\n");
@@ -317,6 +396,7 @@ TEST_F(ModemConfigTest, MigrationDoesNotCopyAFolderIntoItself) {
   EXPECT_FALSE(fs::exists(AppData() / "Co" / "Product" / "New" / "New"));
   EXPECT_TRUE(KeyExists("SOFTWARE\\Co\\Product\\New\\Active"));
   EXPECT_FALSE(KeyExists("SOFTWARE\\Co\\Product\\New\\New"));
+  EXPECT_EQ(Value("SOFTWARE\\Co\\Product\\New\\Settings", "A"), "1");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "common/str_util.h"
 
 #include <cstring>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,23 @@ TEST(BoundedStrCopy, CutsWithinTheBuffer) {
   EXPECT_STREQ(r, "");
   EXPECT_NE(r, untouched);
   EXPECT_STREQ(untouched, "old");
+}
+
+// A fixed field of exactly `size` - 1 bytes with no terminator (on the heap, so that a read
+// past it is caught by the address sanitizer) is copied whole and never over-read.
+TEST(BoundedStrCopy, ReadsNoMoreThanItCanKeep) {
+  struct Case {
+    const char* field;  // its bytes, without the terminator
+    const char* want;
+  } cases[] = {{"abcd", "abcd"}, {"ab\xC3\xA9", "ab\xC3\xA9"}, {"abc\xC3", "abc"}, {"a\xE2\x82\xAC", "a\xE2\x82\xAC"}};
+  for (const auto& c : cases) {
+    const size_t n = std::strlen(c.field);
+    std::unique_ptr<char[]> field(new char[n]);
+    std::memcpy(field.get(), c.field, n);
+    char buf[16];
+    BoundedStrCopy(buf, field.get(), n + 1);
+    EXPECT_STREQ(buf, c.want);
+  }
 }
 
 TEST(BoundedStrCat, AppendsWithinTheBuffer) {
@@ -100,6 +118,7 @@ TEST(StrUtil, CapitalizeFirst) {
       {"\xC3\xBF", "\xC5\xB8"},                      // ÿ -> Ÿ (grows)
       {"\xC5\x82\xC3\xB3" "d\xC5\xBA", "\xC5\x81\xC3\xB3" "d\xC5\xBA"},  // łódź -> Łódź
       {"\xD0\xBC\xD1\x82\xD1\x81", "\xD0\x9C\xD1\x82\xD1\x81"},        // мтс -> Мтс
+      {"\xD5\xA1\xD5\xA2", "\xD4\xB1\xD5\xA2"},                          // աբ -> Աբ (Armenian)
       {"\xCE\xB1\xCE\xB2", "\xCE\x91\xCE\xB2"},      // αβ -> Αβ
       {"\xC3", "\xC3"},                              // invalid: left alone
   };

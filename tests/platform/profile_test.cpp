@@ -2,6 +2,9 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -14,6 +17,20 @@ namespace {
 
 using platform::Profile;
 using testutil::TempFolder;
+
+// Runs `body` in a child process (as the user nobody when this is root) and gives its exit
+// code, 128 + the signal when one ended it.
+template <typename F>
+int InChild(F body, bool asNobody = false) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 std::string Read(const std::filesystem::path& p) {
   std::string s;
@@ -140,6 +157,93 @@ TEST(Profile, FailedWriteLeavesTheOldFile) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(Read(ini.File()), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "temporary file left";
+}
+
+// Blanks around section and key names never matter, in the file or in the call, for reads
+// and writes alike; one pair of single or double quotes is stripped; a byte-order mark
+// at the start is skipped and kept.
+TEST(Profile, BlanksQuotesAndByteOrderMark) {
+  TempFolder dir;
+  Profile ini(dir.Write("x.ini",
+                        "\xEF\xBB\xBF[ Sec ]\n  key  =  'single quoted'  \nq=\"double\"\nmixed='a\"\none='\n"));
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* want;
+  } cases[] = {
+      {"Sec", "key", "single quoted"}, {"  sec\t", " KEY ", "single quoted"}, {"Sec", "q", "double"},
+      {"Sec", "mixed", "'a\""},         {"Sec", "one", "'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ini.GetString(c.section, c.key, "(def)"), c.want) << c.key;
+  EXPECT_EQ(ini.SectionNames(), std::vector<std::string>{"Sec"});
+
+  ASSERT_TRUE(ini.WriteString(" sec ", " key ", "new"));
+  ASSERT_TRUE(ini.WriteString(" New ", "\tk2 ", "x"));
+  EXPECT_EQ(ini.GetString("sec", "key", ""), "new");
+  EXPECT_EQ(ini.GetString("new", "k2", ""), "x");
+  EXPECT_EQ(ini.KeyNames(" Sec "), (std::vector<std::string>{"key", "q", "mixed", "one"}));
+  ASSERT_TRUE(ini.DeleteKey("Sec ", " Q"));
+  ASSERT_TRUE(ini.WriteSection(" New ", {"k3=y"}));
+  EXPECT_EQ(Read(ini.File()),
+            "\xEF\xBB\xBF[ Sec ]\r\nkey=new\r\nmixed='a\"\r\none='\r\n[New]\r\nk3=y\r\n");
+  ASSERT_TRUE(ini.DeleteSection(" new"));
+  EXPECT_EQ(ini.SectionNames(), std::vector<std::string>{"Sec"});
+}
+
+// Only a missing file is a new, empty one: a file that cannot be read is never replaced
+// by one that holds only the new key.
+TEST(Profile, UnreadableFileIsNotWritten) {
+  TempFolder dir;
+  const std::string before = "[A]\r\nold=1\r\n";
+  const auto file = dir.Write("x.ini", before);
+  ASSERT_EQ(chmod(file.c_str(), 0200), 0);  // write only
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(dir.Path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+  }
+  int code = InChild(
+      [&] {
+        Profile ini(file);
+        if (ini.GetString("A", "old", "unread") != "unread") return 1;
+        if (ini.WriteString("A", "new", "2") || ini.DeleteKey("A", "old") || ini.WriteSection("A", {"x=1"}) ||
+            ini.DeleteSection("A")) {
+          return 2;
+        }
+        return 0;
+      },
+      true);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Read(file), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "temporary file left";
+}
+
+// Two processes writing different keys of one profile at once lose no write. In memory
+// where the machine has a tmpfs, so that the test measures the turns, not the disk's syncs.
+TEST(Profile, TwoProcessesWritingAtOnceLoseNothing) {
+  TempFolder dir(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "");
+  const auto file = dir.Path() / "usage.ini";
+  constexpr int kWrites = 1000;
+  std::vector<pid_t> children;
+  for (int c = 0; c < 2; ++c) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      Profile ini(file);
+      for (int i = 0; i < kWrites; ++i)
+        if (!ini.WriteString("Usage", "p" + std::to_string(c) + "_" + std::to_string(i), std::to_string(i))) _exit(1);
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  Profile ini(file);
+  EXPECT_EQ(ini.KeyNames("Usage").size(), 2u * kWrites);
+  for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < kWrites; i += 97)
+      EXPECT_EQ(ini.GetString("Usage", "p" + std::to_string(c) + "_" + std::to_string(i), ""), std::to_string(i));
 }
 
 // Writers on several threads take turns: no write is lost.

@@ -12,8 +12,10 @@ namespace testutil {
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qorww-test-XXXXXX").string();
+  // In `parent` when given, else in the temporary folder.
+  explicit TempFolder(const std::filesystem::path& parent = {}) {
+    std::string tmpl =
+        ((parent.empty() ? std::filesystem::temp_directory_path() : parent) / "qorww-test-XXXXXX").string();
     path_ = mkdtemp(tmpl.data());
   }
   ~TempFolder() {
