@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   libsqlite3-dev
+  desktop-file-utils libglib2.0-bin
 )
 
 missing=()

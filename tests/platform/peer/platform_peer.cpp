@@ -9,7 +9,7 @@
 //       becomes user nobody with XDG_RUNTIME_DIR=<runtime>.
 //   platform_peer send-as-nobody <socket> <message>
 //       connects to the socket as root, becomes nobody, then sends the message.
-//   platform_peer record-argv <args...>
+//   platform_peer record-argv <args...>   (or the program under any other name, <args...>)
 //       writes its arguments, each ended by a NUL, in one write to $QORWW_PEER_ARGV (a FIFO).
 #include <fcntl.h>
 #include <grp.h>
@@ -100,23 +100,26 @@ int SendAsNobody(int argc, char** argv) {
   return ::send(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) ? 0 : 5;
 }
 
-int RecordArgv(int argc, char** argv) {
+int RecordArgv(int argc, char** argv, int first) {
   const char* path = std::getenv("QORWW_PEER_ARGV");
   if (!path) return 2;
   int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) return 3;
   std::string text;
-  for (int i = 2; i < argc; ++i) text.append(argv[i]).push_back('\0');
+  for (int i = first; i < argc; ++i) text.append(argv[i]).push_back('\0');
   return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 4;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Started under another name (as xdg-open, say): record what it was given.
+  std::string self = argv[0];
+  if (self.substr(self.rfind('/') + 1) != "platform_peer") return RecordArgv(argc, argv, 1);
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "listen") return Listen(argc, argv);
   if (mode == "send-as-nobody") return SendAsNobody(argc, argv);
-  if (mode == "record-argv") return RecordArgv(argc, argv);
+  if (mode == "record-argv") return RecordArgv(argc, argv, 2);
   std::fprintf(stderr, "usage: platform_peer listen|send-as-nobody|record-argv ...\n");
   return 2;
 }
