@@ -187,11 +187,12 @@ void MessageReceiver::Run() {
                  : std::string("not a message"));
         continue;
       }
-      if (!PostMessage(target_.load(), *m)) {
-        Drop("no window to take message " + std::to_string(m->message));
-        continue;
-      }
+      // Counted first, so the count is right by the time the target has the message.
       ++delivered_;
+      if (!PostMessage(target_.load(), *m)) {
+        --delivered_;
+        Drop("no window to take message " + std::to_string(m->message));
+      }
     }
   }
 }

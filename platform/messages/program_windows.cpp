@@ -16,27 +16,16 @@
 #include "platform/path.h"
 #include "platform/trace.h"
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 namespace {
 
 namespace msg = messages;
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string ReadTitle(int folderFd, const std::string& socketName) {
-  Fd fd(::openat(folderFd, msg::TitleFileName(socketName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd fd(::openat(folderFd, msg::TitleFileName(socketName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return {};
   char buf[1025];
   ssize_t n = ::read(fd.get(), buf, sizeof(buf) - 1);
@@ -50,7 +39,7 @@ struct Found {
 
 void ScanFolder(const std::filesystem::path& folder, std::vector<Found>* out) {
   uid_t owner = 0;
-  Fd dirFd(msg::OpenMessageFolder(folder, &owner));
+  UniqueFd dirFd(msg::OpenMessageFolder(folder, &owner));
   if (dirFd.get() < 0) return;
   int listFd = ::dup(dirFd.get());
   if (listFd < 0) return;
@@ -88,7 +77,7 @@ bool Newer(const Found& a, const Found& b) {
 // Connects a datagram socket to the receiver's socket, reached through a descriptor of
 // the entry itself so that no symbolic link is followed. -1 with errno on failure.
 int ConnectReceiver(int folderFd, const std::string& name, uid_t owner) {
-  Fd entry(::openat(folderFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd entry(::openat(folderFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (entry.get() < 0) return -1;
   struct stat st {};
   if (::fstat(entry.get(), &st) != 0) return -1;
@@ -143,10 +132,10 @@ std::optional<ProgramWindow> FindProgramWindowByTitlePart(std::string_view part)
 bool PostProgramMessage(const ProgramWindow& window, uint32_t message, uintptr_t wParam,
                         intptr_t lParam) {
   uid_t owner = 0;
-  Fd dirFd(msg::OpenMessageFolder(window.socket.parent_path(), &owner));
+  UniqueFd dirFd(msg::OpenMessageFolder(window.socket.parent_path(), &owner));
   std::string name = window.socket.filename().string();
   if (dirFd.get() < 0 || owner != window.owner) return false;
-  Fd sock(ConnectReceiver(dirFd.get(), name, owner));
+  UniqueFd sock(ConnectReceiver(dirFd.get(), name, owner));
   if (sock.get() < 0) {
     if (errno == ECONNREFUSED) {
       TraceWrite("messages: removed the closed socket " + window.socket.string() + "\n");

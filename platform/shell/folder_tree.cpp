@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 namespace {
 
@@ -17,19 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr int kMaxDepth = 128;
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool Fail(std::string* error, const std::string& what) {
   if (error && error->empty()) *error = what + ": " + std::strerror(errno);
@@ -54,7 +43,7 @@ bool ListNames(int dirFd, std::vector<std::string>* names) {
 }
 
 bool CopyFile(int fromDir, int toDir, const std::string& name, const fs::path& shown, std::string* error) {
-  Fd in(::openat(fromDir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd in(::openat(fromDir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
   if (in.get() < 0 || ::fstat(in.get(), &st) != 0) return Fail(error, "cannot read " + shown.string());
   if (!S_ISREG(st.st_mode)) return true;  // devices, pipes and sockets are not copied
@@ -66,7 +55,7 @@ bool CopyFile(int fromDir, int toDir, const std::string& name, const fs::path& s
     outFd = ::openat(toDir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (outFd < 0 && errno != EEXIST) break;
   }
-  Fd out(outFd);
+  UniqueFd out(outFd);
   if (out.get() < 0) return Fail(error, "cannot create a copy of " + shown.string());
   char buf[65536];
   for (;;) {
@@ -107,13 +96,19 @@ bool CopyLink(int fromDir, int toDir, const std::string& name, const fs::path& s
   return true;
 }
 
-bool CopyTree(int fromDir, int toDir, const fs::path& shown, int depth, std::string* error) {
+// The names in a folder at `depth`; false (with the reason) when they cannot be listed.
+bool NamesAt(int dirFd, const fs::path& shown, int depth, std::vector<std::string>* names, std::string* error) {
   if (depth > kMaxDepth) {
     errno = ELOOP;
     return Fail(error, "folders nested too deep at " + shown.string());
   }
+  if (!ListNames(dirFd, names)) return Fail(error, "cannot list " + shown.string());
+  return true;
+}
+
+bool CopyTree(int fromDir, int toDir, const fs::path& shown, int depth, std::string* error) {
   std::vector<std::string> names;
-  if (!ListNames(fromDir, &names)) return Fail(error, "cannot list " + shown.string());
+  if (!NamesAt(fromDir, shown, depth, &names, error)) return false;
   bool ok = true;
   for (const auto& name : names) {
     fs::path here = shown / name;
@@ -129,8 +124,8 @@ bool CopyTree(int fromDir, int toDir, const fs::path& shown, int depth, std::str
         ok = Fail(error, "cannot create the copy of " + here.string());
         continue;
       }
-      Fd sub(::openat(fromDir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      Fd dst(::openat(toDir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      UniqueFd sub(::openat(fromDir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      UniqueFd dst(::openat(toDir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       if (sub.get() < 0 || dst.get() < 0) {
         ok = Fail(error, "cannot enter " + here.string() + " or its copy");
         continue;
@@ -144,12 +139,8 @@ bool CopyTree(int fromDir, int toDir, const fs::path& shown, int depth, std::str
 }
 
 bool DeleteContents(int dirFd, const fs::path& shown, int depth, std::string* error) {
-  if (depth > kMaxDepth) {
-    errno = ELOOP;
-    return Fail(error, "folders nested too deep at " + shown.string());
-  }
   std::vector<std::string> names;
-  if (!ListNames(dirFd, &names)) return Fail(error, "cannot list " + shown.string());
+  if (!NamesAt(dirFd, shown, depth, &names, error)) return false;
   bool ok = true;
   for (const auto& name : names) {
     if (::unlinkat(dirFd, name.c_str(), 0) == 0 || errno == ENOENT) continue;
@@ -157,7 +148,7 @@ bool DeleteContents(int dirFd, const fs::path& shown, int depth, std::string* er
       ok = Fail(error, "cannot delete " + (shown / name).string());
       continue;
     }
-    Fd sub(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd sub(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (sub.get() < 0) {
       ok = Fail(error, "cannot enter " + (shown / name).string());
       continue;
@@ -182,10 +173,10 @@ bool CopyFolder(const fs::path& from, const fs::path& to, std::string* error) {
     errno = EINVAL;
     return Fail(error, "cannot copy " + from.string() + " into itself");
   }
-  Fd in(::open(from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd in(::open(from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (in.get() < 0) return Fail(error, "cannot open the folder " + from.string());
   fs::create_directories(to, ec);
-  Fd out(::open(to.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd out(::open(to.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (out.get() < 0) return Fail(error, "cannot open the folder " + to.string());
   return CopyTree(in.get(), out.get(), from, 0, error);
 }
@@ -205,7 +196,7 @@ bool DeleteFolderTree(const fs::path& folder, std::string* error) {
     errno = ENOTDIR;
     return Fail(error, "cannot delete " + folder.string() + " as a folder");
   }
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (dir.get() < 0) return Fail(error, "cannot open the folder " + folder.string());
   bool ok = DeleteContents(dir.get(), folder, 0, error);
   if (::rmdir(folder.c_str()) != 0) return Fail(error, "cannot delete " + folder.string());

@@ -77,6 +77,14 @@ class RecordedStarts {
   platform::ShellStarter previous_;
 };
 
+// A folder for PATH whose xdg-open is platform_peer, recording what it is given.
+fs::path FakeXdgOpen(const testutil::TempFolder& dir) {
+  fs::path bin = dir.Path() / "bin";
+  fs::create_directory(bin);
+  fs::create_symlink(testutil::PeerProgram(), bin / "xdg-open");
+  return bin;
+}
+
 TEST(ShortcutTest, LnkAndDesktopNamesMapBothWays) {
   EXPECT_EQ(platform::ShortcutFilePath("/a/Kallivo.lnk"), fs::path("/a/Kallivo.desktop"));
   EXPECT_EQ(platform::ShortcutFilePath("/a/Help.LNK"), fs::path("/a/Help.desktop"));
@@ -228,9 +236,7 @@ TEST(FolderTreeTest, DeleteRemovesLinksNotWhatTheyName) {
 
 TEST(OpenDocumentTest, DocumentsAndAllowedAddressesGoToXdgOpenAsOneArgument) {
   testutil::TempFolder dir;
-  fs::path bin = dir.Path() / "bin";
-  fs::create_directory(bin);
-  fs::create_symlink(testutil::PeerProgram(), bin / "xdg-open");
+  fs::path bin = FakeXdgOpen(dir);
   testutil::ScopedEnv path("PATH", bin.c_str());
   fs::path doc = dir.Write("-rf Guide.pdf", "pdf");
   std::string opener = (bin / "xdg-open").string();
@@ -266,9 +272,7 @@ TEST(OpenDocumentTest, DocumentsAndAllowedAddressesGoToXdgOpenAsOneArgument) {
 
 TEST(OpenDocumentTest, XdgOpenReallyStarts) {
   testutil::TempFolder dir;
-  fs::path bin = dir.Path() / "bin";
-  fs::create_directory(bin);
-  fs::create_symlink(testutil::PeerProgram(), bin / "xdg-open");
+  fs::path bin = FakeXdgOpen(dir);
   testutil::ScopedEnv path("PATH", bin.c_str());
   ArgvRecorder recorder(dir.Path());
   fs::path doc = dir.Write("Kallivo Help.chm", "help");
