@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   libsqlite3-dev
   gammu
+  desktop-file-utils libglib2.0-bin
 )
 
 missing=()
