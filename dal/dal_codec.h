@@ -103,13 +103,15 @@ int dalEncodeSmsSubmit(const DalSmsSubmit* block, char* hexOut, size_t outSize, 
 // ---- Decoders --------------------------------------------------------------------------
 
 // Decodes an SMS-DELIVER PDU (hexadecimal, with its service-centre part) into items 2-5 and
-// 7-12 of *record (SIM index and status are left as they are). DAL_OK, or
+// 7-12 of *record (SIM index and status are left as they are). DAL_OK;
 // DAL_ERR_CONVERSION when the PDU is malformed or shorter than its lengths say (what was
-// decoded before the fault stays in the record).
+// decoded before the fault stays in the record); DAL_ERR_PDU_TYPE when its message type is
+// not SMS-DELIVER (nothing past the service centre is decoded); DAL_ERR_NOT_DECODABLE when
+// the text is compressed (every field but the text is decoded).
 int dalDecodeSmsDeliver(const char* hexPdu, DalSmsRecord* record);
 
 // Decodes an SMS-STATUS-REPORT TPDU (hexadecimal, no service-centre part) into every field
-// of *record but the header value. DAL_OK or DAL_ERR_CONVERSION as above.
+// of *record but the header value. DAL_OK, DAL_ERR_CONVERSION or DAL_ERR_PDU_TYPE as above.
 int dalDecodeStatusReport(const char* hexPdu, DalStatusReportRecord* record);
 
 // One cell-broadcast page as the read side decodes it.
