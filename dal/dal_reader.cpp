@@ -21,7 +21,9 @@
 
 namespace {
 
-constexpr size_t kReadBufferSize = 800;
+// Room for the longest line a card sends: a standard operator scan puts every operator on one
+// "+COPS:" line, which passes 800 bytes with a dozen networks of long names.
+constexpr size_t kReadBufferSize = 4096;
 constexpr int kReadWaitMs = 100;
 constexpr int64_t kGoneWaitMs = 250;
 constexpr int64_t kCmeErrorPauseMs = 100;
