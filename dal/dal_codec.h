@@ -157,10 +157,12 @@ int dalEncodeAlphaText(char* text, size_t size);
 int dalDecodeStkText(const char* text, int coding, char* out, size_t outSize);
 
 // Encodes a SIM toolkit answer text: with a non-zero coding as UCS-2 hexadecimal, with
-// coding 0 as GSM 7-bit codes one byte per character. A GSM text that would carry the codes
-// 0x00, 0x0A, 0x0D, 0x1A or 0x22 (they end the field or the line) or a character without a
-// GSM code is sent in UCS-2 instead. *usedCoding (when not null) gets 0 or 1 for what was
-// written. DAL_OK, DAL_ERR_TEXT_TOO_LONG (does not fit), DAL_ERR_CONVERSION (bad UTF-8).
+// coding 0 as GSM 7-bit codes one byte per character. A text for coding 0 with a character
+// that has no GSM code, or whose code is a control byte (0x00-0x1F, 0x7F: "@", "$", "_",
+// accented letters, the escape of the extension ...) or a double quote, is refused: it is
+// never sent in another coding than the one asked for. *usedCoding (when not null) gets 0 or
+// 1 for what was written. DAL_OK, DAL_ERR_TEXT_TOO_LONG (does not fit), DAL_ERR_CONVERSION
+// (bad UTF-8, or a text that cannot go in GSM codes).
 int dalEncodeStkText(const char* utf8, int coding, char* out, size_t outSize, int* usedCoding);
 
 // ---- Shared conversions ----------------------------------------------------------------

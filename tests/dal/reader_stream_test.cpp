@@ -344,7 +344,7 @@ TEST_F(ReaderStream, SecondSmsHeaderIsDroppedAndTheFirstCompletes) {
 }
 
 TEST_F(ReaderStream, FullBufferWithoutALineEndIsTossed) {
-  Feed({std::string(800, 'x')});  // may take two reads
+  Feed({std::string(4096, 'x')});  // the read buffer's size; may take several reads
   EXPECT_TRUE(Traced("Tossing read data due to buffer overflow"));
   Feed({"\r\n+CREG: 5\r\n"});
   std::vector<Record> rs = TakeRecords(1);
