@@ -227,7 +227,7 @@ TEST_F(DalWriter, SecretArgumentsAreMaskedInTheTrace) {
   EXPECT_FALSE(trace.Contains("4711"));
 }
 
-TEST_F(DalWriter, ClosePassthroughReopensOnlyAClosedInterfaceAndReportsFailure) {
+TEST_F(DalWriter, ClosePassthroughThatCannotReopenCountsTheCardAsGone) {
   // Control interface open: nothing to re-open, success.
   DalCmdRecord close = Cmd(DAL_CMD_CLOSE_PASSTHROUGH);
   ASSERT_EQ(dalSendCmd(&close), DAL_OK);
@@ -248,20 +248,31 @@ TEST_F(DalWriter, ClosePassthroughReopensOnlyAClosedInterfaceAndReportsFailure) 
   ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
   EXPECT_EQ(TakeFinals(1), std::vector<Rec>{Rsp(DAL_RSP_CMD_TIMEOUT, DAL_CMD_NOP)});
 
+  // The re-open fails: the card counts as gone, as after a removal.
   card_.Refuse(kCtrl);
   ASSERT_EQ(dalSendCmd(&close), DAL_OK);
-  EXPECT_EQ(Take(1), std::vector<Rec>{Rsp(DAL_RSP_CLOSE_PASSTHROUGH, 0)});
+  EXPECT_EQ(Take(2), (std::vector<Rec>{Rsp(DAL_RSP_CLOSE_PASSTHROUGH, 0), Evt(DAL_EVT_CARD_EJECT)}));
   EXPECT_FALSE(card_.IsOpen("qorww_PASSTHRU0"));
 
-  // Once the interface is back, a further close re-opens it.
+  // Every later command is answered at once, unwritten, while the clock stands still; a
+  // further close does not bring the card back (only a new dalOpen does).
   card_.Allow(kCtrl);
+  const int64_t before = Now();
+  ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
+  EXPECT_EQ(TakeFinals(1), std::vector<Rec>{Rsp(DAL_RSP_CMD_TIMEOUT, DAL_CMD_NOP)});
   ASSERT_EQ(dalSendCmd(&close), DAL_OK);
-  EXPECT_EQ(Take(1), std::vector<Rec>{Rsp(DAL_RSP_CLOSE_PASSTHROUGH, 1)});
-  EXPECT_TRUE(card_.IsOpen(kCtrl));
+  Take(1);
+  ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
+  EXPECT_EQ(TakeFinals(1), std::vector<Rec>{Rsp(DAL_RSP_CMD_TIMEOUT, DAL_CMD_NOP)});
+  EXPECT_EQ(Now(), before);
+  EXPECT_EQ(card_.Received(kCtrl).find("AT\r\n"), std::string::npos);
+  EXPECT_TRUE(TakeAll().empty());  // one eject only
+
+  ASSERT_EQ(dalClose(), DAL_OK);
+  ASSERT_EQ(dalOpen(CountingNotify, kCtrl), DAL_OK);
   ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
   ASSERT_TRUE(card_.WaitReceived(kCtrl, "AT\r\n"));
   card_.Send(kCtrl, "OK\r\n");
-  // The read thread may still be pausing on the clock from while the interface was closed.
   std::vector<Rec> finals;
   EXPECT_TRUE(StepUntil(
       [&] {
