@@ -343,6 +343,16 @@ TEST_F(ReaderStream, SecondSmsHeaderIsDroppedAndTheFirstCompletes) {
   EXPECT_TRUE(TakeRecords(1, 200).empty());
 }
 
+// A secret command's arguments are masked wherever its text stands in a traced read: after
+// noise bytes, behind another command of the line.
+TEST_F(ReaderStream, SecretEchoesAreMaskedWhereverTheyStand) {
+  Feed({"\x01" "AT+CPIN=98765\r\n", "xxAT+CLCK=\"SC\",1,\"86420\"\r\n", "AT;+CPWD=\"P2\",\"13579\",\"24680\"\r\n",
+        "AT+CPIN=11223"});
+  EXPECT_TRUE(Traced("+CPIN="));
+  for (const char* secret : {"98765", "86420", "13579", "24680", "11223"}) EXPECT_FALSE(trace_.Contains(secret)) << secret;
+  EXPECT_TRUE(trace_.Contains("AT+CPIN=" + std::string(platform::kSecretMask)));
+}
+
 TEST_F(ReaderStream, FullBufferWithoutALineEndIsTossed) {
   Feed({std::string(4096, 'x')});  // the read buffer's size; may take several reads
   EXPECT_TRUE(Traced("Tossing read data due to buffer overflow"));
