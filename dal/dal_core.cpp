@@ -201,9 +201,9 @@ void SectionLeave() {
   --t_sectionDepth;
   C().section.Leave();
   if (t_sectionDepth == 0 && !t_unnotified.empty()) {
-    std::vector<BlockHeader*> due;
-    due.swap(t_unnotified);
-    for (BlockHeader* h : due) Notify(h);
+    // By index: the list keeps its room from one command to the next.
+    for (size_t i = 0; i < t_unnotified.size(); ++i) Notify(t_unnotified[i]);
+    t_unnotified.clear();
   }
 }
 
