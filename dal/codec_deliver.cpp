@@ -13,19 +13,60 @@ namespace {
 constexpr size_t kMaxUserData = 200;  // octets looked at
 constexpr size_t kMaxAddressDigits = 20;
 
-enum Alphabet { kGsm, k8Bit, kUcs2, kNone };
+enum Alphabet { kGsm, k8Bit, kUcs2, kCompressed };
 
+// The alphabet of a data coding scheme. The groups marked for automatic deletion
+// (0x40-0x7F) read as their 0x00-0x3F twins; reserved alphabets and reserved groups are
+// taken as the GSM 7-bit default alphabet, as a receiving entity must.
 Alphabet AlphabetOf(uint8_t dcs) {
-  if ((dcs & 0xC0) == 0) {
-    switch ((dcs >> 2) & 3) {
-      case 0: return kGsm;
-      case 1: return k8Bit;
-      case 2: return kUcs2;
-      default: return kNone;
-    }
+  switch (dcs >> 4) {
+    case 0x0: case 0x1: case 0x2: case 0x3:
+    case 0x4: case 0x5: case 0x6: case 0x7:
+      if (dcs & 0x20) return kCompressed;
+      switch ((dcs >> 2) & 3) {
+        case 1: return k8Bit;
+        case 2: return kUcs2;
+        default: return kGsm;
+      }
+    case 0xC: case 0xD: return kGsm;  // message waiting: discard / store
+    case 0xE: return kUcs2;           // message waiting: store, UCS-2
+    case 0xF: return (dcs & 0x04) ? k8Bit : kGsm;
+    default: return kGsm;             // reserved groups 0x80-0xBF
   }
-  if ((dcs & 0xF0) == 0xF0) return (dcs & 0x04) ? k8Bit : kGsm;
-  return kNone;
+}
+
+constexpr uint8_t kIeiConcat8 = 0x00;
+constexpr uint8_t kIeiConcat16 = 0x08;
+
+// Looks for a concatenation element (8-bit or 16-bit reference) among the header's
+// elements. One whose total or sequence number is 0, or whose sequence number is above its
+// total, is ignored, as is an element that runs past the header.
+void FindConcatenation(const uint8_t* header, size_t length, DalSmsRecord* rec) {
+  size_t at = 0;
+  while (at + 2 <= length) {
+    const uint8_t iei = header[at];
+    const size_t ieLen = header[at + 1];
+    const uint8_t* data = header + at + 2;
+    if (at + 2 + ieLen > length) return;
+    int32_t ref = -1, total = 0, seq = 0;
+    if (iei == kIeiConcat8 && ieLen == 3) {
+      ref = data[0];
+      total = data[1];
+      seq = data[2];
+    } else if (iei == kIeiConcat16 && ieLen == 4) {
+      ref = (data[0] << 8) | data[1];
+      total = data[2];
+      seq = data[3];
+    }
+    if (ref >= 0 && total > 0 && seq > 0 && seq <= total) {
+      rec->concatenated = 1;
+      rec->concatRef = ref;
+      rec->totalParts = total;
+      rec->sequence = seq;
+      return;
+    }
+    at += 2 + ieLen;
+  }
 }
 
 // Decodes user data of `udl` (septets or octets) into the record's text and concatenation
@@ -46,12 +87,7 @@ bool DecodeUserData(PduReader& r, bool hasHeader, Alphabet alphabet, uint8_t udl
   if (hasHeader) {
     if (udOctets == 0 || static_cast<size_t>(ud[0]) + 1 > udOctets) return false;
     headerOctets = static_cast<size_t>(ud[0]) + 1;
-    if (ud[0] >= 5 && ud[1] == 0x00 && ud[2] == 0x03) {
-      rec->concatenated = 1;
-      rec->concatRef = ud[3];
-      rec->totalParts = ud[4];
-      rec->sequence = ud[5];
-    }
+    FindConcatenation(ud + 1, ud[0], rec);
   }
   size_t len = 0;
   switch (alphabet) {
@@ -82,46 +118,55 @@ bool DecodeUserData(PduReader& r, bool hasHeader, Alphabet alphabet, uint8_t udl
       }
       if ((udOctets - headerOctets) % 2) complete = false;
       break;
-    case kNone:
+    case kCompressed:
       break;
   }
   return complete;
 }
 
-bool DecodeDeliver(const PduOctets& pdu, DalSmsRecord* rec) {
+constexpr uint8_t kMtiMask = 0x03;
+constexpr uint8_t kMtiDeliver = 0x00;
+
+// DAL_OK, DAL_ERR_CONVERSION (malformed or short), DAL_ERR_PDU_TYPE or DAL_ERR_NOT_DECODABLE.
+int DecodeDeliver(const PduOctets& pdu, DalSmsRecord* rec) {
   PduReader r{pdu.bytes, pdu.size};
   uint8_t scLen;
-  if (!r.Byte(&scLen)) return false;
+  if (!r.Byte(&scLen)) return DAL_ERR_CONVERSION;
   if (scLen > 0) {
     const uint8_t* sc;
-    if (!r.Span(scLen, &sc)) return false;
+    if (!r.Span(scLen, &sc)) return DAL_ERR_CONVERSION;
     rec->scaType = sc[0];
     dalDecodeSemiOctets(sc + 1, scLen - 1u, kMaxAddressDigits, rec->sca, sizeof(rec->sca));
   }
   uint8_t first, oaLen, oaType;
-  if (!r.Byte(&first) || !r.Byte(&oaLen) || !r.Byte(&oaType)) return false;
+  if (!r.Byte(&first)) return DAL_ERR_CONVERSION;
+  if ((first & kMtiMask) != kMtiDeliver) return DAL_ERR_PDU_TYPE;
+  if (!r.Byte(&oaLen) || !r.Byte(&oaType)) return DAL_ERR_CONVERSION;
   bool hasHeader = (first & 0x40) != 0;
   rec->replyPath = (first & 0x80) ? 1 : 0;
-  if (oaLen > kMaxAddressDigits) return false;
+  if (oaLen > kMaxAddressDigits) return DAL_ERR_CONVERSION;
   size_t oaOctets = (oaLen + 1u) / 2;
   const uint8_t* oa;
-  if (!r.Span(oaOctets, &oa)) return false;
+  if (!r.Span(oaOctets, &oa)) return DAL_ERR_CONVERSION;
   if ((oaType & 0x70) == 0x50) {
+    // n semi-octets of an alphanumeric address hold n * 4 / 7 septets.
     uint8_t septets[kMaxAddressDigits];
-    size_t n = dalUnpackSeptets(oa, oaOctets, 0, oaOctets * 8 / 7, septets);
+    size_t n = dalUnpackSeptets(oa, oaOctets, 0, oaLen * 4u / 7, septets);
     dalGsmToUtf8(septets, n, rec->originator, sizeof(rec->originator));
   } else {
     size_t at = 0;
-    if (oaType == 145) rec->originator[at++] = '+';
+    if ((oaType & 0x70) == 0x10) rec->originator[at++] = '+';  // international, any plan
     dalDecodeSemiOctets(oa, oaOctets, oaLen, rec->originator + at, sizeof(rec->originator) - at);
   }
   uint8_t pid, dcs, udl;
   const uint8_t* scts;
-  if (!r.Byte(&pid) || !r.Byte(&dcs) || !r.Span(7, &scts)) return false;
+  if (!r.Byte(&pid) || !r.Byte(&dcs) || !r.Span(7, &scts)) return DAL_ERR_CONVERSION;
   bool tsOk = dalDecodeTimeStamp(scts, &rec->timeStamp) == DAL_OK;
-  if (!r.Byte(&udl)) return false;
-  bool udOk = DecodeUserData(r, hasHeader, AlphabetOf(dcs), udl, rec);
-  return tsOk && udOk;
+  if (!r.Byte(&udl)) return DAL_ERR_CONVERSION;
+  const Alphabet alphabet = AlphabetOf(dcs);
+  bool udOk = DecodeUserData(r, hasHeader, alphabet, udl, rec);
+  if (!tsOk || !udOk || !pdu.complete) return DAL_ERR_CONVERSION;
+  return alphabet == kCompressed ? DAL_ERR_NOT_DECODABLE : DAL_OK;
 }
 
 }  // namespace
@@ -138,6 +183,5 @@ int dalDecodeSmsDeliver(const char* hexPdu, DalSmsRecord* rec) {
   std::memset(&rec->timeStamp, 0, sizeof(rec->timeStamp));
   rec->text[0] = 0;
   PduOctets pdu(hexPdu);
-  bool ok = DecodeDeliver(pdu, rec);
-  return ok && pdu.complete ? DAL_OK : DAL_ERR_CONVERSION;
+  return DecodeDeliver(pdu, rec);
 }

@@ -21,27 +21,33 @@ int32_t StatusClass(int32_t st) {
   }
 }
 
-bool Decode(const PduOctets& pdu, DalStatusReportRecord* rec) {
+constexpr uint8_t kMtiMask = 0x03;
+constexpr uint8_t kMtiStatusReport = 0x02;
+
+// DAL_OK, DAL_ERR_CONVERSION (malformed or short) or DAL_ERR_PDU_TYPE.
+int Decode(const PduOctets& pdu, DalStatusReportRecord* rec) {
   PduReader r{pdu.bytes, pdu.size};
   uint8_t first, mr, raLen, raType;
-  if (!r.Byte(&first) || !r.Byte(&mr)) return false;
+  if (!r.Byte(&first)) return DAL_ERR_CONVERSION;
+  if ((first & kMtiMask) != kMtiStatusReport) return DAL_ERR_PDU_TYPE;
+  if (!r.Byte(&mr)) return DAL_ERR_CONVERSION;
   rec->messageRef = mr;
-  if (!r.Byte(&raLen) || !r.Byte(&raType)) return false;
+  if (!r.Byte(&raLen) || !r.Byte(&raType)) return DAL_ERR_CONVERSION;
   rec->recipientType = raType;
-  if (raLen > kDalSmsMaxAddressDigits) return false;
+  if (raLen > kDalSmsMaxAddressDigits) return DAL_ERR_CONVERSION;
   const uint8_t* ra;
-  if (!r.Span((raLen + 1u) / 2, &ra)) return false;
+  if (!r.Span((raLen + 1u) / 2, &ra)) return DAL_ERR_CONVERSION;
   dalDecodeSemiOctets(ra, (raLen + 1u) / 2, raLen, rec->recipient, sizeof(rec->recipient));
   const uint8_t* ts;
-  if (!r.Span(7, &ts)) return false;
+  if (!r.Span(7, &ts)) return DAL_ERR_CONVERSION;
   bool ok = dalDecodeTimeStamp(ts, &rec->scTimeStamp) == DAL_OK;
-  if (!r.Span(7, &ts)) return false;
+  if (!r.Span(7, &ts)) return DAL_ERR_CONVERSION;
   ok = dalDecodeTimeStamp(ts, &rec->dischargeTime) == DAL_OK && ok;
   uint8_t st;
-  if (!r.Byte(&st)) return false;
+  if (!r.Byte(&st)) return DAL_ERR_CONVERSION;
   rec->tpStatus = st;
   rec->statusClass = StatusClass(st);
-  return ok;
+  return ok && pdu.complete ? DAL_OK : DAL_ERR_CONVERSION;
 }
 
 }  // namespace
@@ -55,6 +61,5 @@ int dalDecodeStatusReport(const char* hexPdu, DalStatusReportRecord* rec) {
   rec->tpStatus = 0;
   rec->statusClass = StatusClass(-1);
   PduOctets pdu(hexPdu);
-  bool ok = Decode(pdu, rec);
-  return ok && pdu.complete ? DAL_OK : DAL_ERR_CONVERSION;
+  return Decode(pdu, rec);
 }

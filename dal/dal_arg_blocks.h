@@ -144,7 +144,7 @@ struct DalPreferNetWriteArgs {  // dalFmtPreferNetWrite
   char operatorName[kDalText200];
 };
 
-struct DalQuotedTextArgs {  // dalFmtQuotedText
+struct DalQuotedTextArgs {  // dalFmtQuotedText, dalFmtResetCode
   char text[kDalText200];  // reset code, or search text
 };
 

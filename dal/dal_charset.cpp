@@ -178,14 +178,18 @@ int dalUtf8ToCharset(int charset, const char* utf8, char* out, size_t outSize) {
         k = 1;
       }
       uint8_t first = code[0] == kGsmAtSignUnpacked ? 0 : code[0];
-      if (k == 1 && (first == 0x00 || first == 0x0A || first == 0x0D || first == 0x1A ||
-                     first == 0x22)) {
+      // The escape of an extension character is a control byte too.
+      if (!dalQuotableByte(first)) {
         out[0] = 0;
         return DAL_ERR_CONVERSION;
       }
       ok = Put(out, outSize, &len, reinterpret_cast<const char*>(code), static_cast<size_t>(k));
     } else {
       int b = EightBitCode(charset, cp);
+      if (b >= 0 && !dalQuotableByte(static_cast<uint8_t>(b))) {
+        out[0] = 0;
+        return DAL_ERR_CONVERSION;
+      }
       char c = static_cast<char>(b < 0 ? '?' : b);
       ok = Put(out, outSize, &len, &c, 1);
     }

@@ -14,14 +14,19 @@
 void dalSetCardCharset(int charset);
 int dalGetCardCharset();
 
-// UTF-8 text to text in `charset`, terminated:
+// True when a byte may stand in a quoted field of an AT line: no control byte (0x00-0x1F,
+// 0x7F) and no double quote.
+inline bool dalQuotableByte(uint8_t b) { return b >= 0x20 && b != 0x7F && b != 0x22; }
+
+// UTF-8 text to text in `charset` for a quoted field, terminated:
 //  GSM: the 7-bit default-alphabet codes, one byte each (escape pairs for the extension);
-//       a character whose code is 0x00, 0x0A, 0x0D, 0x1A or 0x22 cannot travel in an AT
-//       line and is refused (DAL_ERR_CONVERSION);
 //  IRA and 8859-2 to 8859-6: ASCII; 8859-1: Latin-1; PCCP437: code page 437;
 //  UCS2: UTF-16 big-endian as upper-case hexadecimal.
-// A character the set lacks becomes "?". DAL_OK; DAL_ERR_TEXT_TOO_LONG when the text does
-// not fit (`out` is then empty); DAL_ERR_CONVERSION for invalid UTF-8 or an unknown set.
+// A character the set lacks becomes "?". A character whose code in the set is a control
+// byte or a double quote (in GSM: "@", "$", "_", accented letters, Greek capitals, the
+// escape of every extension character ...) cannot stand in a quoted field and is refused
+// (DAL_ERR_CONVERSION). DAL_OK; DAL_ERR_TEXT_TOO_LONG when the text does not fit (`out` is
+// then empty); DAL_ERR_CONVERSION also for invalid UTF-8 or an unknown set.
 int dalUtf8ToCharset(int charset, const char* utf8, char* out, size_t outSize);
 // The same into the card's current set.
 int dalUtf8ToCardText(const char* utf8, char* out, size_t outSize);

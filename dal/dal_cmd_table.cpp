@@ -40,7 +40,7 @@ const DalAtCmdRow kDalAtCmdTable[DAL_CMD_COUNT] = {
     {"*EPNW=?", nullptr, "", 60, true},  // 35 GET_SIM_PREFER_NET_NUM_SLOT
     {"*EPNR=", dalFmtPreferNetRead, "dalFmtPreferNetRead", 60, true},  // 36 GET_SIM_PREFER_NET
     {"*EPNW=", dalFmtPreferNetWrite, "dalFmtPreferNetWrite", 60, true},  // 37 SET_SIM_PREFER_NET
-    {"+CMAR=", dalFmtQuotedText, "dalFmtQuotedText", 60, true},  // 38 SET_MASTER_RESET
+    {"+CMAR=", dalFmtResetCode, "dalFmtResetCode", 60, true},  // 38 SET_MASTER_RESET
     {"+CPBS?", nullptr, "", 20, true},  // 39 GET_PHBK_MEM_SELECT
     {"+CPBS=", dalFmtPhbkMemory, "dalFmtPhbkMemory", 20, true},  // 40 SET_PHBK_MEM_SELECT
     {"+CPBR=", dalFmtTwoInts, "dalFmtTwoInts", 60, true},  // 41 GET_PHBK_ENTRIES

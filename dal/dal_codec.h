@@ -103,13 +103,15 @@ int dalEncodeSmsSubmit(const DalSmsSubmit* block, char* hexOut, size_t outSize, 
 // ---- Decoders --------------------------------------------------------------------------
 
 // Decodes an SMS-DELIVER PDU (hexadecimal, with its service-centre part) into items 2-5 and
-// 7-12 of *record (SIM index and status are left as they are). DAL_OK, or
+// 7-12 of *record (SIM index and status are left as they are). DAL_OK;
 // DAL_ERR_CONVERSION when the PDU is malformed or shorter than its lengths say (what was
-// decoded before the fault stays in the record).
+// decoded before the fault stays in the record); DAL_ERR_PDU_TYPE when its message type is
+// not SMS-DELIVER (nothing past the service centre is decoded); DAL_ERR_NOT_DECODABLE when
+// the text is compressed (every field but the text is decoded).
 int dalDecodeSmsDeliver(const char* hexPdu, DalSmsRecord* record);
 
 // Decodes an SMS-STATUS-REPORT TPDU (hexadecimal, no service-centre part) into every field
-// of *record but the header value. DAL_OK or DAL_ERR_CONVERSION as above.
+// of *record but the header value. DAL_OK, DAL_ERR_CONVERSION or DAL_ERR_PDU_TYPE as above.
 int dalDecodeStatusReport(const char* hexPdu, DalStatusReportRecord* record);
 
 // One cell-broadcast page as the read side decodes it.
@@ -155,10 +157,12 @@ int dalEncodeAlphaText(char* text, size_t size);
 int dalDecodeStkText(const char* text, int coding, char* out, size_t outSize);
 
 // Encodes a SIM toolkit answer text: with a non-zero coding as UCS-2 hexadecimal, with
-// coding 0 as GSM 7-bit codes one byte per character. A GSM text that would carry the codes
-// 0x00, 0x0A, 0x0D, 0x1A or 0x22 (they end the field or the line) or a character without a
-// GSM code is sent in UCS-2 instead. *usedCoding (when not null) gets 0 or 1 for what was
-// written. DAL_OK, DAL_ERR_TEXT_TOO_LONG (does not fit), DAL_ERR_CONVERSION (bad UTF-8).
+// coding 0 as GSM 7-bit codes one byte per character. A text for coding 0 with a character
+// that has no GSM code, or whose code is a control byte (0x00-0x1F, 0x7F: "@", "$", "_",
+// accented letters, the escape of the extension ...) or a double quote, is refused: it is
+// never sent in another coding than the one asked for. *usedCoding (when not null) gets 0 or
+// 1 for what was written. DAL_OK, DAL_ERR_TEXT_TOO_LONG (does not fit), DAL_ERR_CONVERSION
+// (bad UTF-8, or a text that cannot go in GSM codes).
 int dalEncodeStkText(const char* utf8, int coding, char* out, size_t outSize, int* usedCoding);
 
 // ---- Shared conversions ----------------------------------------------------------------

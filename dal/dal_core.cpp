@@ -22,13 +22,17 @@
 
 namespace {
 
-// The hidden word in front of every block: the queue link, the block's size and whether it
-// is wiped when freed (command copies: argument areas carry PINs and passwords).
+// The hidden word in front of every block: the queue link, the block's size and its state:
+// whether it is wiped when freed (command copies: argument areas carry PINs and passwords),
+// whether the notification procedure is being called with it, and whether the client freed
+// it meanwhile (the notifier then frees it when the procedure returns).
+constexpr uint32_t kBlockWipe = 1, kBlockNotifying = 2, kBlockFreeAsked = 4;
 struct BlockHeader {
   BlockHeader* link;
   uint32_t size;
-  uint32_t wipe;
+  std::atomic<uint32_t> state;
 };
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
 static_assert(sizeof(BlockHeader) == 16, "keeps the blocks 16-byte aligned");
 
 BlockHeader* HeaderOf(void* block) { return static_cast<BlockHeader*>(block) - 1; }
@@ -42,6 +46,9 @@ struct DalQueue {
 };
 
 constexpr int64_t kQueueGetWaitMs = 1000;
+// Bound of one write to the control interface (a command line or an SMS PDU of at most a
+// few hundred bytes goes out at once to a card that takes it).
+constexpr uint32_t kControlWriteTimeoutMs = 5000;
 
 // Life cycle of the one DAL instance. Client calls are admitted only while Open; dalClose
 // moves to Closing before it stops the threads, so that calls arriving meanwhile (from any
@@ -72,7 +79,9 @@ struct Core {
   std::atomic<uint64_t> cmdSequence{0};
 
   platform::CriticalSection section;
-  bool cmdPending = false;
+  // Written with the section held; read without it by the writer's pause before a PDU.
+  std::atomic<bool> cmdPending{false};
+  std::atomic<bool> smsPrompt{false};  // the card's "> " for the line in flight has come
   std::atomic<int32_t> currentId{0};
   std::atomic<int32_t> currentTimeout{0};
   DalCmdRecord currentRecord{};
@@ -152,12 +161,51 @@ void QueueEmpty(DalQueue& q) {
   q.count = 0;
 }
 
+// Wakes the threads' pauses (dalSleepMs, dalWaitSmsPrompt) to look at their state again.
+void WakePauses() {
+  Core& c = C();
+  { std::lock_guard<std::mutex> g(c.sleepMutex); }
+  c.sleepCv.notify_all();
+}
+
 void SetDevicePath(std::string path) {
   std::lock_guard<std::mutex> g(C().pathMutex);
   C().devicePath = std::move(path);
 }
 
 bool IsOpen() { return C().state.load() == kOpen; }
+
+void FreeBlock(BlockHeader* h) {
+  if (h->state.load(std::memory_order_relaxed) & kBlockWipe) explicit_bzero(BlockOf(h), h->size);
+  C().liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+  std::free(h);
+}
+
+// Records queued by this thread while it held the command section, whose notification waits
+// until the section is left: the procedure is never called with a DAL lock held.
+thread_local int t_sectionDepth = 0;
+thread_local std::vector<BlockHeader*> t_unnotified;
+
+void Notify(BlockHeader* h) {
+  if (DalNotifyProc notify = C().notify) notify(static_cast<DalRspEvtRecord*>(BlockOf(h)));
+  // The client may have taken and freed the record while the procedure ran.
+  if (h->state.fetch_and(~kBlockNotifying, std::memory_order_acq_rel) & kBlockFreeAsked) FreeBlock(h);
+}
+
+void SectionEnter() {
+  C().section.Enter();
+  ++t_sectionDepth;
+}
+
+void SectionLeave() {
+  --t_sectionDepth;
+  C().section.Leave();
+  if (t_sectionDepth == 0 && !t_unnotified.empty()) {
+    // By index: the list keeps its room from one command to the next.
+    for (size_t i = 0; i < t_unnotified.size(); ++i) Notify(t_unnotified[i]);
+    t_unnotified.clear();
+  }
+}
 
 }  // namespace
 
@@ -206,6 +254,9 @@ bool dalOpenControlInterface() {
     t.readIntervalTimeout = platform::kMaxDword;
     t.readTotalTimeoutMultiplier = 0;
     t.readTotalTimeoutConstant = 0;
+    // A write the card does not take gives up (short) instead of holding the write thread.
+    t.writeTotalTimeoutMultiplier = 0;
+    t.writeTotalTimeoutConstant = kControlWriteTimeoutMs;
     device->SetCommTimeouts(t);
   }
   C().control = std::move(device);
@@ -222,35 +273,54 @@ void dalCloseControlInterface() {
   }
 }
 
-void dalCmdSectionEnter() { C().section.Enter(); }
-void dalCmdSectionLeave() { C().section.Leave(); }
+void dalCmdSectionEnter() { SectionEnter(); }
+void dalCmdSectionLeave() { SectionLeave(); }
 
 bool dalCmdPendingTest() {
-  C().section.Enter();
+  SectionEnter();
   if (C().cmdPending) return true;
-  C().section.Leave();
+  SectionLeave();
   return false;
 }
 
 void dalCmdDone() {
   C().cmdPending = false;
   if (C().cmdRspEvt) C().cmdRspEvt->Set();
-  C().section.Leave();
+  SectionLeave();
+  WakePauses();
 }
 
 bool dalCmdPending() { return C().cmdPending; }
 
 void dalSetCmdPending(bool pending) {
-  C().section.Enter();
+  SectionEnter();
   C().cmdPending = pending;
-  C().section.Leave();
+  SectionLeave();
 }
 
 void dalStartCmdLine() {
-  C().section.Enter();
+  SectionEnter();
   C().cmdSequence.fetch_add(1);
+  C().smsPrompt = false;
   C().cmdPending = true;
-  C().section.Leave();
+  SectionLeave();
+}
+
+void dalNoteSmsPrompt() {
+  C().smsPrompt = true;
+  WakePauses();
+}
+
+bool dalWaitSmsPrompt(int64_t ms) {
+  Core& c = C();
+  {
+    std::unique_lock<std::mutex> lock(c.sleepMutex);
+    platform::GetClock().WaitFor(lock, c.sleepCv, ms, [&] {
+      return c.sleepExit || c.smsPrompt.load() || !c.cmdPending.load() || c.flags.suspended.load() ||
+             c.flags.interfaceGone.load();
+    });
+  }
+  return !c.flags.writeExit && !c.flags.suspended && !c.flags.interfaceGone && c.cmdPending.load();
 }
 
 uint64_t dalCmdSequence() { return C().cmdSequence.load(); }
@@ -260,19 +330,19 @@ int32_t dalCurrentCmdTimeout() { return C().currentTimeout.load(); }
 const DalCmdRecord& dalCurrentCmdRecord() { return C().currentRecord; }
 
 void dalSetCurrentCmd(const DalCmdRecord& record, int32_t timeoutSeconds) {
-  C().section.Enter();
+  SectionEnter();
   std::memcpy(&C().currentRecord, &record, sizeof record);
   C().currentId = record.cmdId;
   C().currentTimeout = timeoutSeconds;
-  C().section.Leave();
+  SectionLeave();
 }
 
 void dalClearCurrentCmd() {
-  C().section.Enter();
+  SectionEnter();
   explicit_bzero(&C().currentRecord, sizeof C().currentRecord);
   C().currentId = 0;
   C().currentTimeout = 0;
-  C().section.Leave();
+  SectionLeave();
 }
 
 int64_t dalFirstWriteMillis() { return C().firstWriteMs.load(); }
@@ -280,6 +350,7 @@ void dalSetFirstWriteMillis(int64_t ms) { C().firstWriteMs = ms; }
 
 void dalSignalCmdRspEvt() {
   if (C().cmdRspEvt) C().cmdRspEvt->Set();
+  WakePauses();
 }
 
 bool dalWaitCmdRspEvt(int64_t timeoutMs) {
@@ -293,10 +364,10 @@ void dalResetCmdRspEvt() {
 DalRspEvtRecord*& dalPendingResponse() { return C().pendingResponse; }
 
 void dalDropPendingResponse() {
-  C().section.Enter();
+  SectionEnter();
   DalRspEvtRecord* r = C().pendingResponse;
   C().pendingResponse = nullptr;
-  C().section.Leave();
+  SectionLeave();
   dalFree(r);
 }
 
@@ -311,7 +382,7 @@ void* AllocBlock(size_t size, bool wipe) {
   if (!h) return nullptr;
   h->link = nullptr;
   h->size = static_cast<uint32_t>(size);
-  h->wipe = wipe ? 1 : 0;
+  h->state.store(wipe ? kBlockWipe : 0, std::memory_order_relaxed);
   C().liveBlocks.fetch_add(1, std::memory_order_relaxed);
   return BlockOf(h);
 }
@@ -321,12 +392,16 @@ void* AllocBlock(size_t size, bool wipe) {
 void* dalAlloc(size_t size) { return AllocBlock(size, false); }
 void* dalAllocWiped(size_t size) { return AllocBlock(size, true); }
 
+
 void dalFree(void* block) {
   if (!block) return;
   BlockHeader* h = HeaderOf(block);
-  if (h->wipe) explicit_bzero(block, h->size);
-  C().liveBlocks.fetch_sub(1, std::memory_order_relaxed);
-  std::free(h);
+  uint32_t state = h->state.load(std::memory_order_acquire);
+  while (state & kBlockNotifying) {
+    // Freed while the notification procedure still looks at it: the notifier frees it.
+    if (h->state.compare_exchange_weak(state, state | kBlockFreeAsked, std::memory_order_acq_rel)) return;
+  }
+  FreeBlock(h);
 }
 
 int dalLiveBlocks() { return C().liveBlocks.load(); }
@@ -340,18 +415,21 @@ DalRspEvtRecord* dalAllocRspEvt(int32_t kind, int32_t id) {
   return r;
 }
 
+
 void dalPostRecord(DalRspEvtRecord* record) {
   if (!record) return;
-  DalQueue& q = C().rspQueue;
-  // The queue's mutex is held across the notification, so the record the procedure is given
-  // cannot be taken and freed by the client before the procedure has returned.
-  if (!LockQueue(q, platform::kInfinite)) {
+  BlockHeader* h = HeaderOf(record);
+  // Marked before it is queued: the client may take and free it before the procedure ends.
+  h->state.fetch_or(kBlockNotifying, std::memory_order_acq_rel);
+  if (!QueuePut(C().rspQueue, record, platform::kInfinite)) {
+    h->state.fetch_and(~kBlockNotifying, std::memory_order_acq_rel);
     dalFree(record);
     return;
   }
-  QueuePut(q, record, platform::kInfinite);  // recursive: already owned
-  if (C().notify) C().notify(record);
-  q.mutex->Unlock();
+  if (t_sectionDepth > 0)
+    t_unnotified.push_back(h);
+  else
+    Notify(h);
 }
 
 void dalPostWords(int32_t kind, int32_t id, std::initializer_list<int32_t> words) {
@@ -459,10 +537,12 @@ int dalClose() {
   }
   c.workEvent.Set();
   dalSignalCmdRspEvt();
+  // Closing the control interface first ends a write the card does not take (and the read
+  // thread's wait for bytes) at once; the failed read then counts as the close, not as a
+  // pulled card. A re-open by a close-passthrough still in progress is closed below.
+  dalCloseControlInterface();
   if (c.writer.joinable()) c.writer.join();
   c.flags.readExit = true;
-  // Closing the control interface ends the read thread's wait for bytes at once (its failed
-  // read then counts as the close, not as a pulled card).
   dalCloseControlInterface();
   if (c.reader.joinable()) c.reader.join();
 

@@ -75,6 +75,13 @@ bool dalCmdPending();
 void dalSetCmdPending(bool pending);
 // Sets the pending flag for a line about to be written and counts up dalCmdSequence.
 void dalStartCmdLine();
+// The read thread: the card's "> " prompt for the SMS PDU of the line in flight has come.
+void dalNoteSmsPrompt();
+// The write thread's pause between an SMS command line and its PDU: ends when the prompt
+// comes, after `ms` at most (a card that sends none), or at once when the command ends (the
+// card answered), the DAL is suspended, the interface is gone or dalClose begins. True when
+// the PDU is to be written now (the command is still pending and the card in reach).
+bool dalWaitSmsPrompt(int64_t ms);
 
 // The current command: id 0 and time-out 0 when none is in flight. Id and time-out may be
 // read at any time; the record copy only with the section held.

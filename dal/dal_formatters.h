@@ -39,6 +39,8 @@ int dalFmtOperatorSelect(const uint8_t* args, char* out, size_t outSize);
 int dalFmtPreferNetRead(const uint8_t* args, char* out, size_t outSize);
 int dalFmtPreferNetWrite(const uint8_t* args, char* out, size_t outSize);
 int dalFmtQuotedText(const uint8_t* args, char* out, size_t outSize);
+// The "+CMAR" reset code: digits only, in double quotes, never converted.
+int dalFmtResetCode(const uint8_t* args, char* out, size_t outSize);
 int dalFmtPhbkMemory(const uint8_t* args, char* out, size_t outSize);
 int dalFmtTwoInts(const uint8_t* args, char* out, size_t outSize);
 int dalFmtPhbkWrite(const uint8_t* args, char* out, size_t outSize);

@@ -67,13 +67,17 @@ enum FwResult : int {
   FW_FAILED_2B = 11,
   FW_FAILED_2C = 12,
   FW_FAILED_28 = 13,
-  FW_UNKNOWN_CODE = 14,      // a code outside the table, or no code byte within 30 s
+  FW_UNKNOWN_CODE = 14,      // a code outside the table, no code byte within 30 s, or no sector
+                             // accepted within 30 s while the card keeps sending other codes
   FW_SECTOR_OUTSIDE = 15,    // the card asked for a sector that reaches past the image's end
 };
 
 // Wait bounds, in milliseconds of platform::Clock.
 inline constexpr int64_t kFwIdentityTimeoutMs = 10000;
 inline constexpr int64_t kFwByteTimeoutMs = 30000;
+// The largest utility or image file that is loaded (the card's flash is a few megabytes;
+// the progress counts stay within 32 bits).
+inline constexpr uint64_t kFwMaxFileBytes = 64u << 20;
 
 // Resets the context: handle closed, no files, the procedure stored, identity-read flag 1.
 // The DAL's own context also takes the DAL's exit flag as its stop flag.
@@ -104,5 +108,6 @@ int FwReadLine(FwContext* context, std::string* line, int64_t deadlineMs);
 bool FwWriteAll(FwContext* context, const void* data, size_t size);
 // Sleeps on platform::Clock; for the DAL's own context a close ends the sleep early.
 void FwSleep(FwContext* context, int64_t ms);
-// Loads a whole file: its size, or 0 (and `data` empty) when it is missing, empty or short.
+// Loads a whole file: its size, or 0 (and `data` empty) when it is missing, empty, short, or
+// larger than kFwMaxFileBytes (or than memory allows).
 size_t FwLoadFile(const std::string& path, std::vector<uint8_t>* data);

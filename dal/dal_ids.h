@@ -214,6 +214,8 @@ enum DalResult : int32_t {
   DAL_ERR_OPEN_FAILED = 6,     // dalOpen: the control interface cannot be opened
   DAL_ERR_NOT_OPEN = 7,
   DAL_ERR_CONVERSION = 8,      // text conversion failed, or a character has no GSM 7-bit code
+  DAL_ERR_PDU_TYPE = 9,        // decoders: the PDU is of another message type than the one read
+  DAL_ERR_NOT_DECODABLE = 10,  // decoders: the text is compressed (the record has no text)
 };
 
 // Record kinds of DalRspEvtRecord.

@@ -21,7 +21,9 @@
 
 namespace {
 
-constexpr size_t kReadBufferSize = 800;
+// Room for the longest line a card sends: a standard operator scan puts every operator on one
+// "+COPS:" line, which passes 800 bytes with a dozen networks of long names.
+constexpr size_t kReadBufferSize = 4096;
 constexpr int kReadWaitMs = 100;
 constexpr int64_t kGoneWaitMs = 250;
 constexpr int64_t kCmeErrorPauseMs = 100;
@@ -336,22 +338,27 @@ void TextBlock(const char* text, size_t n) {
 
 // ---- Trace ------------------------------------------------------------------------------------
 
-// The commands whose echo carries a PIN, PUK, password, reset code or toolkit answer.
-bool IsSecretEcho(std::string_view line) {
+// Where the arguments of a command that carries a PIN, PUK, password, reset code or toolkit
+// answer begin in a line (right after the first such command text, wherever it stands: an
+// echo may follow noise bytes or another command), or npos when the line holds none.
+size_t SecretArgumentsAt(std::string_view line) {
   static constexpr int32_t kSecret[] = {DAL_CMD_ENTER_PIN,     DAL_CMD_SET_NEW_PIN,   DAL_CMD_GET_LOCK_STATUS,
                                         DAL_CMD_SET_LOCK_STATUS, DAL_CMD_SET_LOCK_PSWD, DAL_CMD_SET_MASTER_RESET,
                                         DAL_CMD_STK_TERMINAL_RSP};
+  size_t first = std::string_view::npos;
   for (int32_t id : kSecret) {
     const DalAtCmdRow* row = dalAtCmdRow(id);
     if (!row || !row->atText) continue;
-    const std::string echo = std::string("AT") + row->atText;
-    if (StartsWith(line, echo)) return true;
+    const std::string_view command(row->atText);
+    const size_t at = line.find(command);
+    if (at != std::string_view::npos && (first == std::string_view::npos || at + command.size() < first))
+      first = at + command.size();
   }
-  return false;
+  return first;
 }
 
-// The buffered text for the trace: echoes of secret-carrying commands masked after their
-// command text, control characters escaped.
+// The buffered text for the trace: the arguments of secret-carrying commands masked to the
+// line end, control characters escaped.
 std::string TraceText(std::string_view text) {
   std::string out;
   size_t i = 0;
@@ -359,9 +366,9 @@ std::string TraceText(std::string_view text) {
     size_t end = text.find_first_of("\r\n", i);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(i, end - i);
-    if (IsSecretEcho(line)) {
-      const size_t eq = line.find('=');
-      out.append(line.substr(0, eq == std::string_view::npos ? line.size() : eq + 1));
+    const size_t secret = SecretArgumentsAt(line);
+    if (secret != std::string_view::npos) {
+      out.append(line.substr(0, secret));
       out.append(platform::kSecretMask);
     } else {
       out.append(line);
@@ -374,6 +381,17 @@ std::string TraceText(std::string_view text) {
 }
 
 // ---- Scanning -------------------------------------------------------------------------------------
+
+// After a scan: the unfinished rest of the buffer begins with the card's "> " prompt for the
+// PDU of an SMS command that is in flight (and was written before these bytes were read).
+void NotePromptLeft() {
+  ReaderState& r = R();
+  if (r.textBlock || r.fill == 0 || r.buffer[0] != '>') return;
+  if (!dalCmdPendingTest()) return;
+  const int32_t id = dalCurrentCmdId();
+  if (SameCommandLocked() && (id == DAL_CMD_WRITE_SIM_SMS_MSG || id == DAL_CMD_SEND_SMS_MSG)) dalNoteSmsPrompt();
+  dalCmdSectionLeave();
+}
 
 void ResetScan() {
   ReaderState& r = R();
@@ -591,5 +609,6 @@ void dalReadThread() {
       continue;
     }
     Scan();
+    NotePromptLeft();
   }
 }

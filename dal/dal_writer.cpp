@@ -85,11 +85,17 @@ bool HandleSpecial(const DalCmdRecord* record) {
       FwClosePassthrough(&dalFwContext());
       // Re-opens the control interface only when it is closed; failure is answered.
       bool open = dalOpenControlInterface();
-      if (!open) DebugTrace("*** dalWriteThreadProc: cannot re-open the control interface");
+      if (!open) {
+        // The card is out of reach as after a removal: every later command is answered at
+        // once, until the client closes and re-opens the DAL.
+        DebugTrace("*** dalWriteThreadProc: cannot re-open the control interface, assuming card ejected");
+        dalFlags().interfaceGone = true;
+      }
       // A read the read thread still had in progress on the closed handle fails there; it
       // checks the handle against the one open now, so that is taken for no card removal.
       dalResumeInternal();
       PostWord(DAL_RSP_CLOSE_PASSTHROUGH, open ? 1 : 0);
+      if (!open) dalPostWords(DAL_KIND_EVENT, DAL_EVT_CARD_EJECT, {});
       return true;
     }
     case DAL_CMD_FIRMWARE_DOWNLOAD: {
@@ -174,9 +180,12 @@ bool RunCommand(const DalCmdRecord* record) {
     if (!Unreachable()) {
       dalStartCmdLine();
       WriteTraced(line, "");
-      if (!pdu.empty()) {
-        dalSleepMs(kSmsPduPauseMs);
-        if (!flags.writeExit && !Unreachable()) WriteTraced(pdu, " (SMS user data)");
+      if (!pdu.empty() && dalWaitSmsPrompt(kSmsPduPauseMs)) {
+        // The PDU goes only while its command is still pending (the card may have answered
+        // ERROR meanwhile): the section keeps the read side from ending it during the write.
+        dalCmdSectionEnter();
+        if (dalCmdPending() && !flags.writeExit && !Unreachable()) WriteTraced(pdu, " (SMS user data)");
+        dalCmdSectionLeave();
       }
       if (!flags.writeExit && !Unreachable()) dalWaitCmdRspEvt(waitMs);
       dalCmdSectionEnter();

@@ -15,8 +15,10 @@ constexpr int32_t kNoItem = -1;
 
 int dalFmtTerminalResponse(const uint8_t* args, char* out, size_t outSize) {
   const DalTerminalResponseArgs* b = reinterpret_cast<const DalTerminalResponseArgs*>(args);
-  // The answer text needs no quoting check: it travels as GSM codes only when none of them
-  // would end the field or the line, else as UCS-2 hexadecimal.
+  // The answer text needs no quoting check: it travels in the coding the card asked for,
+  // as GSM codes only when none of them is a control byte or a quote (else it is refused:
+  // the response has no field that would tell the card of another coding), or as UCS-2
+  // hexadecimal.
   if (strnlen(b->text, sizeof b->text) == sizeof b->text) return Refuse(out, outSize);
   bool hasText = b->text[0] != 0;
   bool hasItem = b->item != kNoItem;

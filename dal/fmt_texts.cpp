@@ -6,6 +6,7 @@
 #include "dal/fmt_out.h"
 
 using dalfmt::AsciiField;
+using dalfmt::DigitsField;
 using dalfmt::Out;
 using dalfmt::QuotableField;
 using dalfmt::Refuse;
@@ -17,17 +18,23 @@ constexpr size_t kPhbkAlphaMax = 87;
 // Longest SIM alpha text an operator name may take.
 constexpr size_t kOperatorAlphaMax = 199;
 
+int AlphaName(const char* name, size_t alphaMax, char* out, size_t outSize) {
+  if (std::strlen(name) + 1 > outSize) return DAL_ERR_TEXT_TOO_LONG;
+  std::strcpy(out, name);
+  int r = dalEncodeAlphaText(out, outSize);
+  if (r == DAL_OK && std::strlen(out) > alphaMax) r = DAL_ERR_TEXT_TOO_LONG;
+  return r;
+}
+
 // The name text as the card takes it: in SIM alpha coding when `encode` is set, else in
-// the card's character set.
+// the card's character set. A name with a character whose code in that set is a control
+// byte (the GSM set's "@", "_", accented letters, the extension's escape ...) goes in SIM
+// alpha coding too, since the field takes that form. `name` is valid UTF-8.
 int CardName(const char* name, bool encode, size_t alphaMax, char* out, size_t outSize) {
-  if (encode) {
-    if (std::strlen(name) + 1 > outSize) return DAL_ERR_TEXT_TOO_LONG;
-    std::strcpy(out, name);
-    int r = dalEncodeAlphaText(out, outSize);
-    if (r == DAL_OK && std::strlen(out) > alphaMax) r = DAL_ERR_TEXT_TOO_LONG;
-    return r;
-  }
-  return dalUtf8ToCardText(name, out, outSize);
+  if (encode) return AlphaName(name, alphaMax, out, outSize);
+  int r = dalUtf8ToCardText(name, out, outSize);
+  if (r == DAL_ERR_CONVERSION) r = AlphaName(name, alphaMax, out, outSize);
+  return r;
 }
 
 bool AlphanumericFormat(int32_t format) { return format == 0 || format == 1; }
@@ -84,6 +91,15 @@ int dalFmtPreferNetWrite(const uint8_t* args, char* out, size_t outSize) {
   if (r != DAL_OK) return Refuse(out, outSize, r);
   Out o(out, outSize);
   o.Int(b->index).Comma().Int(b->format).Comma().Quoted(name);
+  return o.Result();
+}
+
+int dalFmtResetCode(const uint8_t* args, char* out, size_t outSize) {
+  const DalQuotedTextArgs* b = reinterpret_cast<const DalQuotedTextArgs*>(args);
+  // A code of digits: never converted through the card's character set.
+  if (!DigitsField(b->text, sizeof b->text)) return Refuse(out, outSize);
+  Out o(out, outSize);
+  o.Quoted(b->text);
   return o.Result();
 }
 

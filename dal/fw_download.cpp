@@ -47,10 +47,12 @@ int ResetToDownloadMode(FwContext* c) {
   const std::string command = c->flashType->resetCommand;
   if (!FwWriteAll(c, command.data(), command.size())) return FW_WRITE_FAILED;
   platform::Clock& clock = platform::GetClock();
+  // The whole answer must come within the byte bound: a card that keeps sending other lines
+  // ends the wait as one that sends nothing.
+  const int64_t deadline = clock.SteadyMillis() + kFwByteTimeoutMs;
   std::string line;
   for (;;) {
-    // Each answer line must come within the byte bound.
-    if (FwReadLine(c, &line, clock.SteadyMillis() + kFwByteTimeoutMs) != 0) return FW_RESET_READ_FAILED;
+    if (FwReadLine(c, &line, deadline) != 0) return FW_RESET_READ_FAILED;
     if (line == "OK") return FW_OK;
     if (line == "ERROR") return FW_RESET_ERROR;
   }
@@ -83,8 +85,16 @@ int CodeLoop(FwContext* c) {
     if (c->flashType->chunkedSender) SendSectorChunked(c, p, length);
     else SendSectorBytewise(c, p, length);
   };
+  // Only an accepted sector moves the download on: a card that keeps sending other codes
+  // (acknowledge requests, resends ...) without one for the byte bound ends it.
+  platform::Clock& clock = platform::GetClock();
+  int64_t progressDeadline = clock.SteadyMillis() + kFwByteTimeoutMs;
+  auto readByte = [&] {
+    const int64_t left = progressDeadline - clock.SteadyMillis();
+    return left > 0 ? FwReadByte(c, left < kFwByteTimeoutMs ? left : kFwByteTimeoutMs) : -1;
+  };
   for (;;) {
-    int code = FwReadByte(c);
+    int code = readByte();
     switch (code) {
       case 0xA5: {
         DebugTrace("Size of new image: %lu", static_cast<unsigned long>(imageSize));
@@ -97,7 +107,7 @@ int CodeLoop(FwContext* c) {
       case 0x2E: {
         uint32_t length = 0;
         for (int i = 0; i < 4; ++i) {
-          int b = FwReadByte(c);
+          int b = readByte();
           if (b < 0) {
             DebugTrace("Failed by Unknown Reason( debug_code:%02x )", 0x2E);
             return FW_UNKNOWN_CODE;  // the sector length did not come
@@ -123,6 +133,7 @@ int CodeLoop(FwContext* c) {
         else DebugTrace("FwDownload: no sector sent yet; nothing to resend");
         break;
       case 0x27:
+        if (sectorLength > 0) progressDeadline = clock.SteadyMillis() + kFwByteTimeoutMs;
         c->bytesDone += static_cast<uint32_t>(sectorLength);
         Report(c);
         position += sectorLength;
@@ -143,7 +154,7 @@ int CodeLoop(FwContext* c) {
       case 0x2C:
         return FW_FAILED_2C;
       default:
-        // Also a failed read, or no code byte within the bound (-1).
+        // Also a failed read, or no code byte (or no progress) within the bound (-1).
         DebugTrace("Failed by Unknown Reason( debug_code:%02x )", code & 0xFF);
         return FW_UNKNOWN_CODE;
     }

@@ -1,6 +1,7 @@
 // Byte I/O on the passthrough interface, every wait bounded on platform::Clock, and the
 // loading of the utility and image files.
 #include <fstream>
+#include <new>
 
 #include "dal/dal_core_internal.h"
 #include "dal/dal_fw.h"
@@ -73,8 +74,14 @@ size_t FwLoadFile(const std::string& path, std::vector<uint8_t>* data) {
   in.seekg(0, std::ios::end);
   std::streamoff size = in.tellg();
   if (size <= 0) return 0;
+  if (static_cast<uint64_t>(size) > kFwMaxFileBytes) return 0;  // no such image: refused, not loaded
   in.seekg(0, std::ios::beg);
-  data->resize(static_cast<size_t>(size));
+  try {
+    data->resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    data->clear();
+    return 0;
+  }
   in.read(reinterpret_cast<char*>(data->data()), size);
   if (in.gcount() != size) {
     data->clear();

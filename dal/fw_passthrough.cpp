@@ -84,6 +84,7 @@ int FwOpenPassthrough(FwContext* c, const char* passthroughName, const char* leg
   int32_t dummy = 0;
   if (!verdict) verdict = &dummy;
   FwClosePassthrough(c);
+  c->flashType = nullptr;  // a row chosen by an earlier open never carries over
   c->passthrough = platform::OpenDevice(s(passthroughName));
   if (!c->passthrough) c->passthrough = platform::OpenDevice(s(legacyName));
   if (!c->passthrough) return 1;

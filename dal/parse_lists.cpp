@@ -1,5 +1,6 @@
 // Parsers of the list answers (one entry per line) and the multi-field settings answers.
 #include <cstring>
+#include <string_view>
 
 #include "dal/dal_arg_blocks.h"
 #include "dal/dal_parsers.h"
@@ -56,20 +57,57 @@ void ParseSmscNumber(DalRspEvtRecord* rsp, const char* text) {
   t.NextInt(&p->type);
 }
 
+namespace {
+
+// The operator groups of a "+COPS=?" answer line, in order: the inner text of each top-level
+// "(...)" (parentheses and commas inside double quotes are text). The standard answer holds
+// every operator on one line and ends the list with an empty element (",,") before the
+// supported modes and formats, which are no operators; a card may also send one group a line.
+template <class Fn>
+void ForEachOperatorGroup(std::string_view text, Fn&& fn) {
+  bool quoted = false;
+  bool elementEmpty = true;  // nothing since the last top-level comma
+  size_t open = std::string_view::npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (open == std::string_view::npos) {
+      if (c == '(') {
+        open = i;
+        elementEmpty = false;
+      } else if (c == ',') {
+        if (elementEmpty && i > 0) return;  // ",,": the modes and formats follow
+        elementEmpty = true;
+      } else if (c != ' ') {
+        elementEmpty = false;
+      }
+    } else if (c == ')') {
+      fn(text.substr(open + 1, i - open - 1));
+      open = std::string_view::npos;
+    }
+  }
+  if (open != std::string_view::npos) fn(text.substr(open + 1));  // a group cut off by the line end
+}
+
+}  // namespace
+
 void ParseNetOp(DalRspEvtRecord* rsp, const char* text) {
   auto* list = DalPayload<DalNetOpPayload>(rsp);
-  const char* open = std::strchr(text, '(');
-  if (!open) return;
-  auto* e = NextEntry<DalNetOpPayload, kDalNetOpMax>(list);
-  if (!e) return;
-  Tokens t(open + 1);
-  if (!t.NextInt(&e->status)) return;
-  if (!t.NextCardField(e->longName)) return;
-  if (!t.NextCardField(e->shortName)) return;
-  std::string numeric;
-  // The numeric name ends at ")" (or at the access technology that some cards append).
-  if (!t.NextUntil(",)", &numeric)) return;
-  CopyField(e->numeric, numeric);
+  ForEachOperatorGroup(text, [list](std::string_view group) {
+    // A range such as "(0-4)" is no operator: an operator has its names after its status.
+    if (group.find(',') == std::string_view::npos) return;
+    auto* e = NextEntry<DalNetOpPayload, kDalNetOpMax>(list);
+    if (!e) return;
+    Tokens t(group);
+    if (!t.NextInt(&e->status)) return;
+    if (!t.NextCardField(e->longName)) return;
+    if (!t.NextCardField(e->shortName)) return;
+    std::string numeric;
+    // The numeric name ends at the access technology that some cards append.
+    if (!t.NextUntil(",", &numeric)) return;
+    CopyField(e->numeric, numeric);
+  });
 }
 
 void ParsePreferNet(DalRspEvtRecord* rsp, const char* text) {

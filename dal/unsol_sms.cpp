@@ -65,7 +65,14 @@ int ContinueSms(DalRspEvtRecord* held, const char* line) {
   }
   auto* sms = DalPayload<DalSmsRecord>(held);
   std::memset(sms, 0, sizeof *sms);
-  if (dalDecodeSmsDeliver(pdu.c_str(), sms) != DAL_OK)
+  const int rc = dalDecodeSmsDeliver(pdu.c_str(), sms);
+  if (rc == DAL_ERR_PDU_TYPE) {
+    DebugTrace("dalUnsolicited: dropping +CMT, its PDU is no SMS-DELIVER");
+    return kDalHeldMalformed;
+  }
+  if (rc == DAL_ERR_NOT_DECODABLE)
+    DebugTrace("dalUnsolicited: +CMT text is compressed; delivered without its text");
+  else if (rc != DAL_OK)
     DebugTrace("dalUnsolicited: +CMT PDU shorter than its lengths; delivered as far as present");
   sms->simIndex = 0;
   sms->status = 0;

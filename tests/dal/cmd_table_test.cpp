@@ -45,6 +45,7 @@ TEST(DalCmdTable, MatchesTheGoldenFile) {
       {"dalFmtPreferNetWrite", &dalFmtPreferNetWrite},
       {"dalFmtQos", &dalFmtQos},
       {"dalFmtQuotedText", &dalFmtQuotedText},
+      {"dalFmtResetCode", &dalFmtResetCode},
       {"dalFmtRlp", &dalFmtRlp},
       {"dalFmtSendLength", &dalFmtSendLength},
       {"dalFmtSmsNotify", &dalFmtSmsNotify},

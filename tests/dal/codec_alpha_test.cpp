@@ -85,15 +85,19 @@ TEST(CodecStkText, EncodeAndDecode) {
   ASSERT_EQ(dalEncodeStkText("Hi", 1, out, sizeof(out), &used), DAL_OK);
   EXPECT_STREQ(out, "00480069");
   EXPECT_EQ(used, 1);
-  ASSERT_EQ(dalEncodeStkText("Hi {x}", 0, out, sizeof(out), &used), DAL_OK);
-  EXPECT_STREQ(out, "Hi \x1B(x\x1B)");
+  ASSERT_EQ(dalEncodeStkText("Hi x!", 0, out, sizeof(out), &used), DAL_OK);
+  EXPECT_STREQ(out, "Hi x!");
   EXPECT_EQ(used, 0);
-  // Codes that would end the field or the line go in UCS-2.
-  const char* unsafe[] = {"a@b", "a\nb", "a\rb", "a\xCE\x9E" "b", "a\"b", "\xE4\xB8\xAD"};
+  // A text for GSM codes whose code is a control byte or a quote (or that has no code) is
+  // refused, never sent in UCS-2 behind the card's back.
+  const char* unsafe[] = {"a@b", "a\nb", "a\rb", "a\xCE\x9E" "b", "a\"b", "\xE4\xB8\xAD", "a{b", "\xC3\xA0"};
   for (const char* t : unsafe) {
-    ASSERT_EQ(dalEncodeStkText(t, 0, out, sizeof(out), &used), DAL_OK) << t;
+    used = -1;
+    EXPECT_EQ(dalEncodeStkText(t, 0, out, sizeof(out), &used), DAL_ERR_CONVERSION) << t;
+    EXPECT_STREQ(out, "") << t;
+    EXPECT_EQ(used, -1) << t;
+    ASSERT_EQ(dalEncodeStkText(t, 1, out, sizeof(out), &used), DAL_OK) << t;
     EXPECT_EQ(used, 1) << t;
-    EXPECT_EQ(std::strlen(out) % 4, 0u) << t;
   }
   EXPECT_EQ(dalEncodeStkText("Hello", 1, out, 20, &used), DAL_ERR_TEXT_TOO_LONG);
   EXPECT_EQ(dalEncodeStkText("Hello", 0, out, 5, &used), DAL_ERR_TEXT_TOO_LONG);
@@ -117,9 +121,13 @@ TEST(CodecCharset, ToAndFromTheCardSets) {
   EXPECT_STREQ(out, "Hi\xF0\x9F\x98\x80");
   ASSERT_EQ(dalCharsetToUtf8(DAL_CHARSET_UCS2, "Hi", out, sizeof(out)), DAL_OK);
   EXPECT_STREQ(out, "Hi");
-  ASSERT_EQ(dalUtf8ToCharset(DAL_CHARSET_GSM, "a{\xC3\xA0", out, sizeof(out)), DAL_OK);
-  EXPECT_STREQ(out, "a\x1B(\x7F");
-  EXPECT_EQ(dalUtf8ToCharset(DAL_CHARSET_GSM, "a@b", out, sizeof(out)), DAL_ERR_CONVERSION);
+  ASSERT_EQ(dalUtf8ToCharset(DAL_CHARSET_GSM, "a\xC3\x84\xC3\xBC!", out, sizeof(out)), DAL_OK);
+  EXPECT_STREQ(out, "a\x5B\x7E!");
+  // Characters whose GSM code (or escape) is a control byte never reach a quoted field.
+  for (const char* t : {"a@b", "a{", "\xC3\xA0", "\xC3\xB2", "\xC3\xB8", "_", "\xCE\x93", "$", "\xE2\x82\xAC"}) {
+    EXPECT_EQ(dalUtf8ToCharset(DAL_CHARSET_GSM, t, out, sizeof(out)), DAL_ERR_CONVERSION) << t;
+    EXPECT_STREQ(out, "") << t;
+  }
   ASSERT_EQ(dalCharsetToUtf8(DAL_CHARSET_GSM, "\x7F\x1B(", out, sizeof(out)), DAL_OK);
   EXPECT_STREQ(out, "\xC3\xA0{");
   ASSERT_EQ(dalUtf8ToCharset(DAL_CHARSET_8859_1, "\xC3\xA9\xC5\x93", out, sizeof(out)), DAL_OK);

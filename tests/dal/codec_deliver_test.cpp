@@ -2,6 +2,7 @@
 // round trip split -> SUBMIT -> DELIVER -> text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -62,16 +63,70 @@ TEST(CodecDeliver, TimeZonesAndAlphabets) {
   EXPECT_STREQ(r.text, "@$");
   r = Decode("0004039121F300F4" + Scts("00") + "0141");  // data-coding group 1111, 8-bit
   EXPECT_STREQ(r.text, "A");
-  r = Decode("0004039121F3000C" + Scts("00") + "0141");  // bits 3-2 = 11: no text
-  EXPECT_STREQ(r.text, "");
-  r = Decode("0004039121F30040" + Scts("00") + "0141");  // another group: no text
-  EXPECT_STREQ(r.text, "");
+}
+
+// Every coding group: the groups marked for automatic deletion read as their twins, the
+// message-waiting groups decode, reserved codings read as GSM 7-bit, compressed text is
+// reported and never decoded.
+TEST(CodecDeliver, EveryCodingGroup) {
+  const std::string gsmA = "0141", latin = "01E9", ucsA = "020041";
+  const struct {
+    const char* dcs;
+    std::string ud;
+    const char* text;
+    int result;
+  } cases[] = {
+      {"00", gsmA, "A", DAL_OK},          {"04", latin, "\xC3\xA9", DAL_OK},  {"08", ucsA, "A", DAL_OK},
+      {"0C", gsmA, "A", DAL_OK},          {"11", gsmA, "A", DAL_OK},         {"40", gsmA, "A", DAL_OK},
+      {"44", latin, "\xC3\xA9", DAL_OK},  {"48", ucsA, "A", DAL_OK},          {"4C", gsmA, "A", DAL_OK},
+      {"53", gsmA, "A", DAL_OK},          {"80", gsmA, "A", DAL_OK},         {"B4", gsmA, "A", DAL_OK},
+      {"C0", gsmA, "A", DAL_OK},          {"C8", gsmA, "A", DAL_OK},         {"D0", gsmA, "A", DAL_OK},
+      {"DB", gsmA, "A", DAL_OK},          {"E0", ucsA, "A", DAL_OK},         {"EA", ucsA, "A", DAL_OK},
+      {"F0", gsmA, "A", DAL_OK},          {"F4", latin, "\xC3\xA9", DAL_OK},  {"20", gsmA, "", DAL_ERR_NOT_DECODABLE},
+      {"24", latin, "", DAL_ERR_NOT_DECODABLE}, {"68", ucsA, "", DAL_ERR_NOT_DECODABLE},
+  };
+  for (const auto& c : cases) {
+    int res = -1;
+    DalSmsRecord r = Decode(std::string("0004039121F300") + c.dcs + Scts("00") + c.ud, &res);
+    EXPECT_EQ(res, c.result) << c.dcs;
+    EXPECT_STREQ(r.text, c.text) << c.dcs;
+    EXPECT_STREQ(r.originator, "+123") << c.dcs;  // the rest of a compressed message decodes
+  }
+}
+
+TEST(CodecDeliver, InternationalNumbersOfAnyPlanGetTheirPlus) {
+  const struct {
+    const char* type;
+    const char* originator;
+  } cases[] = {{"91", "+123"}, {"99", "+123"}, {"90", "+123"}, {"81", "123"}, {"A1", "123"}, {"C8", "123"}};
+  for (const auto& c : cases)
+    EXPECT_STREQ(Decode(std::string("000403") + c.type + "21F30000" + Scts("00") + "0141").originator, c.originator)
+        << c.type;
+}
+
+TEST(CodecDeliver, OtherMessageTypesAreRefused) {
+  int res = DAL_OK;
+  // First octet 0x01 (SMS-SUBMIT) and 0x02 (a status report) are no SMS-DELIVER.
+  for (const char* first : {"01", "02", "03", "41"}) {
+    DalSmsRecord r = Decode(std::string("00") + first + "039121F30000" + Scts("00") + "0141", &res);
+    EXPECT_EQ(res, DAL_ERR_PDU_TYPE) << first;
+    EXPECT_STREQ(r.originator, "") << first;
+    EXPECT_STREQ(r.text, "") << first;
+  }
+  DalStatusReportRecord sr{};
+  const std::string report = "2A0B916407281553F8" + Scts("12") + Scts("1A") + "00";
+  EXPECT_EQ(dalDecodeStatusReport(("04" + report).c_str(), &sr), DAL_ERR_PDU_TYPE);
+  EXPECT_STREQ(sr.recipient, "");
+  EXPECT_EQ(dalDecodeStatusReport(("06" + report).c_str(), &sr), DAL_OK);
 }
 
 TEST(CodecDeliver, AlphanumericOriginatorAndConcatenation) {
   // Originator "ABC": 3 septets in 3 octets 41E110, length 6 semi-octets, type D0.
   DalSmsRecord r = Decode("000406D041E1100000" + Scts("00") + "0141");
   EXPECT_STREQ(r.originator, "ABC");
+  // A 7-character name: 13 semi-octets hold 7 septets (the spare bits are no eighth "@").
+  r = Decode("00040DD0CB309B9DB6BF010000" + Scts("00") + "0141");
+  EXPECT_STREQ(r.originator, "Kallivo");
   // A 7-bit part 1 of 2 with reference 0x12: header 050003120201, "hi" after a fill bit.
   r = Decode("0044049121430000" + Scts("00") + "09050003120201D069");
   EXPECT_EQ(r.concatenated, 1);
@@ -89,6 +144,42 @@ TEST(CodecDeliver, AlphanumericOriginatorAndConcatenation) {
   r = Decode("0044049121430004" + Scts("00") + "040201FF41");
   EXPECT_EQ(r.concatenated, 0);
   EXPECT_STREQ(r.text, "A");
+}
+
+TEST(CodecDeliver, ConcatenationElementForms) {
+  const struct {
+    const char* what;
+    const char* header;  // the header's elements, without its length octet
+    int concatenated, ref, total, seq;
+  } cases[] = {
+      {"8-bit reference", "00031202" "01", 1, 0x12, 2, 1},
+      {"16-bit reference", "0804123403" "02", 1, 0x1234, 3, 2},
+      {"after another element", "700100" "00031202" "02", 1, 0x12, 2, 2},
+      {"16-bit after another element", "700100" "080400FF0202", 1, 0xFF, 2, 2},
+      {"total 0", "00031200" "01", 0, 0, 0, 0},
+      {"sequence 0", "00031202" "00", 0, 0, 0, 0},
+      {"sequence above total", "00031202" "03", 0, 0, 0, 0},
+      {"invalid one, then a valid one", "00031202" "03" "0804000703" "01", 1, 7, 3, 1},
+      {"element longer than the header", "0009120201", 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string elements = c.header;
+    char udhl[3];
+    std::snprintf(udhl, sizeof udhl, "%02X", static_cast<unsigned>(elements.size() / 2));
+    const std::string ud = std::string(udhl) + elements + "00480069";
+    char udl[3];
+    std::snprintf(udl, sizeof udl, "%02X", static_cast<unsigned>(ud.size() / 2));
+    DalSmsRecord r = Decode("0044049121430008" + Scts("00") + udl + ud);
+    EXPECT_EQ(r.concatenated, c.concatenated) << c.what;
+    EXPECT_EQ(r.concatRef, c.ref) << c.what;
+    EXPECT_EQ(r.totalParts, c.total) << c.what;
+    EXPECT_EQ(r.sequence, c.seq) << c.what;
+    EXPECT_STREQ(r.text, "Hi") << c.what;
+  }
+  // A 7-bit part with a 16-bit reference: its 7-octet header fills 8 septets, no fill bit.
+  DalSmsRecord r = Decode("0044049121430000" + Scts("00") + "0A0608041234030" "2E834");
+  EXPECT_EQ(r.concatRef, 0x1234);
+  EXPECT_STREQ(r.text, "hi");
 }
 
 TEST(CodecDeliver, ServiceCentreLengthIsHexadecimal) {

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "dal/dal.h"
@@ -206,3 +209,68 @@ TEST(DalLifeCycle, CallsFromOtherThreadsDuringCloseGetNotOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A notification procedure that hands the record over to another thread synchronously: it
+// returns only once that thread has taken and freed it, which it cannot do while the DAL
+// holds a lock across the call.
+struct Handover {
+  std::mutex m;
+  std::condition_variable cv;
+  bool inside = false;
+  bool freed = false;
+  bool intactAfterFree = false;
+};
+Handover* g_handover = nullptr;
+
+void HandingOverNotify(DalRspEvtRecord* r) {
+  if (r->kind != DAL_KIND_RESPONSE || r->id != DAL_RSP_CMD_COMPLETE) return;
+  Handover& h = *g_handover;
+  std::unique_lock<std::mutex> lock(h.m);
+  h.inside = true;
+  h.cv.notify_all();
+  h.cv.wait_for(lock, std::chrono::seconds(5), [&] { return h.freed; });
+  // The client freed it during the call: it stays whole until the procedure returns.
+  int32_t word = 0;
+  std::memcpy(&word, r->payload, sizeof word);
+  h.intactAfterFree = h.freed && r->id == DAL_RSP_CMD_COMPLETE && word == DAL_CMD_NOP;
+}
+
+}  // namespace
+
+TEST(DalNotify, CalledWithNoDalLockHeld) {
+  platform::ScopedManualClock clock;
+  PairCard card;
+  Handover h;
+  g_handover = &h;
+  card.SetResponder([](const std::string&, const std::string& line) { return line == "AT\r\n" ? "\r\nOK\r\n" : ""; });
+  ASSERT_EQ(dalOpen(HandingOverNotify, kCtrl), DAL_OK);
+  DalCmdRecord nop = Cmd(DAL_CMD_NOP);
+  ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
+  {
+    std::unique_lock<std::mutex> lock(h.m);
+    ASSERT_TRUE(h.cv.wait_for(lock, std::chrono::seconds(5), [&] { return h.inside; }));
+  }
+  // The procedure is still running on the read thread: the queue and the DAL answer.
+  DalRspEvtRecord* r = dalGetRspEvt();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->id, DAL_RSP_CMD_COMPLETE);
+  EXPECT_EQ(dalFreeRspEvt(r), DAL_OK);
+  EXPECT_EQ(dalSendCmd(&nop), DAL_OK);
+  {
+    std::lock_guard<std::mutex> lock(h.m);
+    h.freed = true;
+  }
+  h.cv.notify_all();
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (dalLiveBlocks() > 0 && std::chrono::steady_clock::now() < end) {
+    while (DalRspEvtRecord* more = dalGetRspEvt()) dalFreeRspEvt(more);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(dalClose(), DAL_OK);
+  while (DalRspEvtRecord* more = dalGetRspEvt()) dalFreeRspEvt(more);
+  EXPECT_TRUE(h.intactAfterFree);
+  EXPECT_EQ(dalLiveBlocks(), 0);
+  g_handover = nullptr;
+}

@@ -341,7 +341,7 @@ TEST_F(Formatters, NamesAreConvertedToTheCardsCharacterSet) {
       std::strcpy(b.name, n);
     });
   };
-  EXPECT_LINE(name("M\xC3\xBCller {x}"), "AT+CPBW=1,\"1\",129,\"M\x7Eller \x1B(x\x1B)\"");
+  EXPECT_LINE(name("M\xC3\xBCller x"), "AT+CPBW=1,\"1\",129,\"M\x7Eller x\"");
   dalSetCardCharset(DAL_CHARSET_PCCP437);
   EXPECT_LINE(name("M\xC3\xBCller \xE4\xB8\xAD"), "AT+CPBW=1,\"1\",129,\"M\x81ller ?\"");
   dalSetCardCharset(DAL_CHARSET_UCS2);
@@ -368,10 +368,72 @@ TEST_F(Formatters, TerminalResponses) {
   EXPECT_LINE(tr(99, "Hi", 0, -1), "AT*MTRES=36,0,,\"Hi\"");
   EXPECT_LINE(tr(3, "Hi", 0, 2), "AT*MTRES=36,0,3,\"Hi\",2");
   EXPECT_LINE(tr(3, "", 0, -1), "AT*MTRES=36,0,3");
-  // GSM codes that would end the field or the line go in UCS-2.
-  EXPECT_LINE(tr(99, "a\"b", 0, -1), "AT*MTRES=36,0,,\"006100220062\"");
-  EXPECT_LINE(tr(99, "a\r", 0, -1), "AT*MTRES=36,0,,\"0061000D\"");
-  EXPECT_LINE(tr(99, "@", 0, -1), "AT*MTRES=36,0,,\"0040\"");
+  // An answer that cannot go in the GSM codes the card asked for is refused: the response
+  // has no field that would tell the card of another coding.
+  for (const char* t : {"a\"b", "a\r", "@", "\xC3\xB2", "_", "{", "\xE4\xB8\xAD"})
+    EXPECT_REFUSED(tr(99, t, 0, -1), DAL_ERR_CONVERSION) << t;
+}
+
+// Each character whose GSM code is a control byte (or the escape of the extension): a name
+// goes in SIM alpha coding (a UCS-2 form) where the field takes it, and is refused where not.
+TEST_F(Formatters, ControlBytesNeverReachAQuotedField) {
+  // ò 0x08, ø 0x0C, _ 0x11, Γ 0x13, { (escape 0x1B), @ 0x00, $ 0x02, à 0x7F
+  const char* texts[] = {"x\xC3\xB2", "x\xC3\xB8", "x_", "x\xCE\x93", "x{", "x@", "x$", "x\xC3\xA0"};
+  for (const char* text : texts) {
+    // The quoted field of a line: a SIM alpha text in hexadecimal that decodes back.
+    auto alphaField = [text](const Line& l, const std::string& head) {
+      EXPECT_EQ(l.result, DAL_OK) << text;
+      if (l.text.compare(0, head.size(), head) != 0 || l.text.back() != '"') return std::string("bad line ") + l.text;
+      std::string alpha = l.text.substr(head.size(), l.text.size() - head.size() - 1);
+      if (alpha.find_first_not_of("0123456789ABCDEF") != std::string::npos || alpha[0] != '8')
+        return std::string("not alpha ") + alpha;
+      char decoded[64];
+      if (dalDecodeAlphaText(sizeof decoded, alpha.c_str(), decoded) != DAL_OK) return std::string("undecodable");
+      return std::string(decoded);
+    };
+    EXPECT_EQ(alphaField(Format<DalPhbkWriteArgs>(DAL_CMD_SET_PHBK_ENTRY,
+                                                  [&](auto& b) {
+                                                    b.index = 1, b.type = 129;
+                                                    std::strcpy(b.number, "1");
+                                                    std::strcpy(b.name, text);
+                                                  }),
+                         "AT+CPBW=1,\"1\",129,\""),
+              text);
+    EXPECT_EQ(alphaField(Format<DalOperatorSelectArgs>(DAL_CMD_SET_CUR_REG_NET_OP,
+                                                       [&](auto& b) {
+                                                         b.mode = 1, b.format = 0;
+                                                         std::strcpy(b.operatorName, text);
+                                                       }),
+                         "AT+COPS=1,0,\""),
+              text);
+    EXPECT_REFUSED(Format<DalQuotedTextArgs>(DAL_CMD_GET_PHBK_ENTRIES_MATCH,
+                                             [&](auto& b) { std::strcpy(b.text, text); }),
+                   DAL_ERR_CONVERSION)
+        << text;
+    EXPECT_REFUSED(Format<DalPreferNetWriteArgs>(DAL_CMD_SET_SIM_PREFER_NET,
+                                                 [&](auto& b) {
+                                                   b.index = 1, b.format = 0;
+                                                   std::strcpy(b.operatorName, text);
+                                                 }),
+                   DAL_ERR_CONVERSION)
+        << text;
+  }
+  // Code page 437 keeps its graphic symbols for the control bytes: none is sent.
+  dalSetCardCharset(DAL_CHARSET_PCCP437);
+  EXPECT_LINE(Format<DalQuotedTextArgs>(DAL_CMD_GET_PHBK_ENTRIES_MATCH,
+                                        [](auto& b) { std::strcpy(b.text, "\xE2\x98\xBA"); }),
+              "AT+CPBF=\"?\"");
+}
+
+// The reset code is digits only and goes as typed, whatever the card's character set.
+TEST_F(Formatters, ResetCodeIsDigitsOnly) {
+  auto reset = [](const char* code) {
+    return Format<DalQuotedTextArgs>(DAL_CMD_SET_MASTER_RESET, [code](auto& b) { std::strcpy(b.text, code); });
+  };
+  EXPECT_LINE(reset("12345678"), "AT+CMAR=\"12345678\"");
+  dalSetCardCharset(DAL_CHARSET_UCS2);
+  EXPECT_LINE(reset("1234"), "AT+CMAR=\"1234\"");
+  for (const char* bad : {"12a4", "12 4", "1234\"", "\xC3\xB2", "+123"}) EXPECT_REFUSED(reset(bad), DAL_ERR_CONVERSION) << bad;
 }
 
 DalSmsSubmit SmsBlock(const char* dest, const std::string& text, int coding) {

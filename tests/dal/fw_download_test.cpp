@@ -186,6 +186,22 @@ TEST_F(FwDownloadTest, SilentCardEndsEachWait) {
   }
 }
 
+// A card that keeps talking without moving the download on (acknowledge requests, one after
+// the other) ends it with its verdict once the byte bound has passed, long before its talk ends.
+TEST_F(FwDownloadTest, ChattyCardWithoutProgressEndsAfterTheBound) {
+  constexpr int kRequests = 200000;
+  sim::PassthroughScript s = Script();
+  s.steps.assign(kRequests, PassthroughStep::AckRequest());
+  s.steps.push_back(PassthroughStep::Complete());
+  platform::SteadyTime start = clock_->SteadyNow();
+  EXPECT_EQ(Flash(s, 3, After("\x5A")), FW_UNKNOWN_CODE);
+  auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(clock_->SteadyNow() - start).count();
+  EXPECT_GE(waited, kFwByteTimeoutMs);
+  sim::PassthroughLog log = sim::PassthroughReceived(*card_);
+  EXPECT_LT(log.acks, kRequests);
+  EXPECT_FALSE(log.completed);
+}
+
 TEST_F(FwDownloadTest, CardAlreadyInDownloadModeGetsNoResetCommand) {
   sim::PassthroughScript s = Script();
   s.startInDownloadMode = true;

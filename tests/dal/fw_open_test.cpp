@@ -51,6 +51,31 @@ TEST_F(FwTest, EmptyImagePathAndUnknownFlashTypeLoadNothing) {
   EXPECT_TRUE(fwtest::TakeProgress().empty());
 }
 
+// The flash type of an earlier open never carries over: after a full open for type 3, an
+// open for an unknown type leaves no row, and a download then sends nothing.
+TEST_F(FwTest, FlashTypeIsChosenAfreshAtEveryOpen) {
+  sim::SetPassthroughScript(*card_, Script());
+  int32_t verdict = -1;
+  ASSERT_EQ(Open(3, imagePath_, &verdict), 0);
+  ASSERT_NE(ctx_.flashType, nullptr);
+  ASSERT_EQ(Open(2, imagePath_, &verdict), 0);
+  EXPECT_EQ(ctx_.flashType, nullptr);
+  card_->ClearReceived();
+  EXPECT_EQ(Run([&] { return FwDownload(&ctx_); }), FW_WRITE_FAILED);
+  EXPECT_EQ(card_->Received(kPassthrough), "");
+}
+
+// An image too large to load is refused as a file that cannot be loaded.
+TEST_F(FwTest, ImageTooLargeIsRefused) {
+  sim::SetPassthroughScript(*card_, Script());
+  std::filesystem::resize_file(imagePath_, kFwMaxFileBytes + 1);  // sparse: no disk used
+  int32_t verdict = -1;
+  EXPECT_EQ(Open(3, imagePath_, &verdict), 8);
+  EXPECT_EQ(verdict, 0);
+  EXPECT_TRUE(ctx_.image.empty());
+  EXPECT_TRUE(ctx_.utility.empty());
+}
+
 TEST_F(FwTest, NoPassthroughDevice) {
   int32_t verdict = -1;
   EXPECT_EQ(Run([&] { return FwOpenPassthrough(&ctx_, "qorww_NONE0", "qorww_NONE1", 3, imagePath_.c_str(), &verdict); }), 1);

@@ -93,6 +93,9 @@ class PairCard {
   }
   // Writes from the host accept only half of the bytes.
   void SetShortWrites(bool on) { shortWrites_ = on; }
+  // Writes from the host are not taken: each one blocks until the interface is closed (or
+  // the stall ends), as on a card whose input buffer stays full.
+  void SetStalledWrites(bool on) { stalledWrites_ = on; }
 
   bool IsOpen(const std::string& name) {
     std::lock_guard<std::mutex> g(m_);
@@ -172,6 +175,7 @@ class PairCard {
     }
     long Write(const void* data, size_t size) override {
       card_->CountWrite(name_);
+      while (card_->stalledWrites_ && !closed_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       if (closed_) return -1;
       if (card_->shortWrites_ && size > 1) size /= 2;
       ssize_t n = send(fd_, data, size, MSG_NOSIGNAL);
@@ -309,6 +313,7 @@ class PairCard {
   IoctlHandler ioctl_;
   std::function<std::string(const std::string&, const std::string&)> responder_;
   std::atomic<bool> shortWrites_{false};
+  std::atomic<bool> stalledWrites_{false};
   std::atomic<bool> stop_{false};
   std::thread pump_;
 };

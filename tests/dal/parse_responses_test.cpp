@@ -9,6 +9,7 @@
 
 #include "dal/dal_charset.h"
 #include "dal/dal_parsers.h"
+#include "tests/dal/cops_answers.h"
 
 namespace {
 
@@ -193,6 +194,42 @@ TEST(ParseResponses, OperatorsAndSettings) {
   EXPECT_STREQ(nets.entry[0].numeric, "26201");
   EXPECT_STREQ(nets.entry[1].longName, "Two, Ltd");
   EXPECT_STREQ(nets.entry[1].numeric, "26202");
+}
+
+// The standard operator scan: one line, one entry per group; the mode and format ranges
+// after the empty element are no operators.
+TEST(ParseResponses, OperatorScanOnOneLine) {
+  CharsetGuard guard;
+  dalSetCardCharset(DAL_CHARSET_IRA);
+  auto nets = Parse(DAL_RSP_NET_OP, {dal_test::StandardOperatorScan(13)}).As<DalNetOpPayload>();
+  ASSERT_EQ(nets.count, 13);
+  for (int i = 0; i < 13; ++i) {
+    EXPECT_EQ(nets.entry[i].status, i == 0 ? 2 : 1) << i;
+    EXPECT_EQ(nets.entry[i].longName, dal_test::ScanOperatorName(i + 1)) << i;
+    EXPECT_EQ(nets.entry[i].shortName, "OPNET" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1)) << i;
+    EXPECT_EQ(nets.entry[i].numeric, "262" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1)) << i;
+  }
+  const struct {
+    const char* line;
+    int count;
+    const char* lastNumeric;
+  } cases[] = {
+      {",,(0-4),(0-2)", 0, ""},                                        // no network found
+      {"(1,\"A\",\"A\",\"26201\"),(3,\"B\",\"B\",\"26202\")", 2, "26202"},  // without the ranges
+      {"(1,\"A\",\"A\",\"26201\"),,(0,1,2,3,4),(0,1,2)", 1, "26201"},       // ranges as lists
+      {"(1,\"A\",\"A\",\"26201\"),(2,\"B\",\"B\",\"262", 2, "262"},       // cut off by the line end
+  };
+  for (const auto& c : cases) {
+    auto p = Parse(DAL_RSP_NET_OP, {c.line}).As<DalNetOpPayload>();
+    EXPECT_EQ(p.count, c.count) << c.line;
+    if (c.count > 0) {
+      EXPECT_STREQ(p.entry[c.count - 1].numeric, c.lastNumeric) << c.line;
+    }
+  }
+  // More groups than the list holds: the first 20.
+  auto many = Parse(DAL_RSP_NET_OP, {dal_test::StandardOperatorScan(25)}).As<DalNetOpPayload>();
+  EXPECT_EQ(many.count, kDalNetOpMax);
+  EXPECT_STREQ(many.entry[kDalNetOpMax - 1].numeric, "26220");
 
   auto cur = Parse(DAL_RSP_CUR_REG_NET_OP, {"0,0,\"Net One\""}).As<DalOperatorPart>();
   EXPECT_EQ(cur.format, 0);

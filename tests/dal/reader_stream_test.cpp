@@ -16,6 +16,7 @@
 #include "dal/dal_reader.h"
 #include "platform/clock.h"
 #include "platform/trace.h"
+#include "tests/dal/cops_answers.h"
 #include "tests/dal/pair_card.h"
 #include "tests/dal/reader_test_util.h"
 
@@ -113,6 +114,35 @@ TEST_F(ReaderStream, RegistrationLineIsAnEventWithoutACommandAndAnAnswerWithOne)
   EXPECT_TRUE(rs[1].Is(DAL_KIND_RESPONSE, DAL_RSP_CMD_COMPLETE));
   EXPECT_EQ(rs[1].word(0), DAL_CMD_GET_GSM_REG_STATUS);
   EXPECT_TRUE(TakeQueued().empty());
+}
+
+// A standard modem's operator scan: 13 operators on one line of more than 800 bytes, read
+// in pieces, give one entry per operator; the one-operator-a-line form still works.
+TEST_F(ReaderStream, OperatorScanOnOneLineAndOneOperatorALine) {
+  const std::string line = "+COPS: " + dal_test::StandardOperatorScan(13) + "\r\n";
+  ASSERT_GT(line.size(), 800u);
+  Start(Cmd(DAL_CMD_GET_NET_OP), "AT+COPS=?\r\n");
+  std::vector<std::string> chunks = {"\r\n"};
+  for (size_t at = 0; at < line.size(); at += 300) chunks.push_back(line.substr(at, 300));
+  chunks.push_back("\r\nOK\r\n");
+  Feed(chunks);
+  std::vector<Record> rs = TakeRecords(2);
+  ASSERT_EQ(rs.size(), 2u) << Describe(rs);
+  ASSERT_TRUE(rs[0].Is(DAL_KIND_RESPONSE, DAL_RSP_NET_OP));
+  const auto& nets = rs[0].As<DalNetOpPayload>();
+  ASSERT_EQ(nets.count, 13);
+  EXPECT_EQ(nets.entry[0].status, 2);
+  EXPECT_EQ(nets.entry[12].longName, dal_test::ScanOperatorName(13));
+  EXPECT_STREQ(nets.entry[12].numeric, "26213");
+  EXPECT_TRUE(rs[1].Is(DAL_KIND_RESPONSE, DAL_RSP_CMD_COMPLETE));
+
+  Start(Cmd(DAL_CMD_GET_NET_OP), "AT+COPS=?\r\n");
+  Feed({"\r\n+COPS: (2,\"One\",\"O1\",\"26201\")\r\n+COPS: (1,\"Two\",\"O2\",\"26202\"),,(0-4),(0-2)\r\n\r\nOK\r\n"});
+  rs = TakeRecords(2);
+  ASSERT_EQ(rs.size(), 2u) << Describe(rs);
+  ASSERT_TRUE(rs[0].Is(DAL_KIND_RESPONSE, DAL_RSP_NET_OP));
+  EXPECT_EQ(rs[0].As<DalNetOpPayload>().count, 2);
+  EXPECT_STREQ(rs[0].As<DalNetOpPayload>().entry[1].numeric, "26202");
 }
 
 TEST_F(ReaderStream, StatusMacroGivesOneRecordAndOneComplete) {
@@ -313,8 +343,18 @@ TEST_F(ReaderStream, SecondSmsHeaderIsDroppedAndTheFirstCompletes) {
   EXPECT_TRUE(TakeRecords(1, 200).empty());
 }
 
+// A secret command's arguments are masked wherever its text stands in a traced read: after
+// noise bytes, behind another command of the line.
+TEST_F(ReaderStream, SecretEchoesAreMaskedWhereverTheyStand) {
+  Feed({"\x01" "AT+CPIN=98765\r\n", "xxAT+CLCK=\"SC\",1,\"86420\"\r\n", "AT;+CPWD=\"P2\",\"13579\",\"24680\"\r\n",
+        "AT+CPIN=11223"});
+  EXPECT_TRUE(Traced("+CPIN="));
+  for (const char* secret : {"98765", "86420", "13579", "24680", "11223"}) EXPECT_FALSE(trace_.Contains(secret)) << secret;
+  EXPECT_TRUE(trace_.Contains("AT+CPIN=" + std::string(platform::kSecretMask)));
+}
+
 TEST_F(ReaderStream, FullBufferWithoutALineEndIsTossed) {
-  Feed({std::string(800, 'x')});  // may take two reads
+  Feed({std::string(4096, 'x')});  // the read buffer's size; may take several reads
   EXPECT_TRUE(Traced("Tossing read data due to buffer overflow"));
   Feed({"\r\n+CREG: 5\r\n"});
   std::vector<Record> rs = TakeRecords(1);

@@ -2,6 +2,7 @@
 // the records that follow the card's answer, and when the next command is written.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -148,6 +149,94 @@ TEST_F(DalWriter, SmsPduFollowsThreeSecondsAfterTheCommandLine) {
   EXPECT_EQ(TakeFinals(1), std::vector<Rec>{Rsp(DAL_RSP_CMD_COMPLETE, DAL_CMD_SEND_SMS_MSG)});
 }
 
+// The card's "> " prompt ends the pause at once: the PDU follows it, not the full 3 s.
+TEST_F(DalWriter, SmsPduFollowsTheCardsPrompt) {
+  for (DalCmdRecord cmd : {SmsSend(), Cmd(DAL_CMD_WRITE_SIM_SMS_MSG)}) {
+    if (cmd.cmdId == DAL_CMD_WRITE_SIM_SMS_MSG) {
+      DalCmdRecord send = SmsSend();
+      DalArgs<DalSmsWriteArgs>(&cmd)->sms = *DalArgs<DalSmsSubmit>(&send);
+    }
+    card_.ClearReceived();
+    ASSERT_EQ(dalSendCmd(&cmd), DAL_OK);
+    ASSERT_TRUE(card_.WaitReceived(kCtrl, "\r\n\r\n"));
+    const int64_t t0 = Now();
+    EXPECT_EQ(WaitLeft(3000), 3000);
+    card_.Send(kCtrl, "\r\n> ");
+    ASSERT_TRUE(card_.WaitReceived(kCtrl, "\x1A"));
+    EXPECT_EQ(Now(), t0);
+    EXPECT_EQ(WaitLeft(60000), 60000);
+    card_.Send(kCtrl, "\r\n+CMGS: 7\r\n\r\nOK\r\n");
+    EXPECT_EQ(TakeFinals(1), std::vector<Rec>{Rsp(DAL_RSP_CMD_COMPLETE, cmd.cmdId)});
+  }
+}
+
+// What ends the pause before the PDU: the command ends there, and the PDU is never written.
+TEST_F(DalWriter, SmsPauseEndsWithItsCommand) {
+  enum What { kError, kSuspend, kClose };
+  const struct {
+    const char* what;
+    What how;
+    std::vector<Rec> records;
+  } cases[] = {
+      {"card answers ERROR", kError, {Rsp(DAL_RSP_AT_PARSER_ERROR, DAL_CMD_SEND_SMS_MSG)}},
+      {"suspend", kSuspend, {Rsp(DAL_RSP_CMD_TIMEOUT, DAL_CMD_SEND_SMS_MSG)}},
+      {"close", kClose, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    card_.ClearReceived();
+    DalCmdRecord send = SmsSend();
+    ASSERT_EQ(dalSendCmd(&send), DAL_OK);
+    ASSERT_TRUE(card_.WaitReceived(kCtrl, "\r\n\r\n"));
+    const std::string line = card_.Received(kCtrl);
+    EXPECT_EQ(WaitLeft(3000), 3000);
+    const int64_t t0 = Now();
+    switch (c.how) {
+      case kError:
+        card_.Send(kCtrl, "\r\nERROR\r\n");
+        break;
+      case kSuspend:
+        EXPECT_EQ(dalSuspend(), DAL_OK);
+        break;
+      case kClose:
+        EXPECT_EQ(dalClose(), DAL_OK);
+        break;
+    }
+    EXPECT_EQ(c.how == kClose ? std::vector<Rec>{} : TakeFinals(1), c.records);
+    EXPECT_EQ(Now(), t0);  // at once, with the clock standing still
+    // Even once the pause would be over, no PDU follows.
+    clock_->Advance(platform::Milliseconds(5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(card_.Received(kCtrl), line);
+    if (c.how == kSuspend) {
+      EXPECT_EQ(dalResume(), DAL_OK);
+    } else if (c.how == kClose) {
+      EXPECT_EQ(dalClose(), DAL_ERR_NOT_OPEN);
+    }
+  }
+}
+
+// A write the card does not take cannot hold up dalClose.
+TEST_F(DalWriter, CloseDuringAStalledWriteReturns) {
+  card_.SetStalledWrites(true);
+  DalCmdRecord nop = Cmd(DAL_CMD_NOP);
+  ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (card_.Writes(kCtrl) == 0 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(card_.Writes(kCtrl), 1);
+  std::atomic<bool> closed{false};
+  std::thread closer([&] {
+    EXPECT_EQ(dalClose(), DAL_OK);
+    closed = true;
+  });
+  end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!closed && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(closed) << "dalClose waits for the stalled write";
+  card_.SetStalledWrites(false);
+  closer.join();
+}
+
 TEST_F(DalWriter, BusyCardAnswerResendsTheSameLine) {
   DalCmdRecord get = Cmd(DAL_CMD_GET_OP_STATE);
   ASSERT_EQ(dalSendCmd(&get), DAL_OK);
@@ -227,7 +316,7 @@ TEST_F(DalWriter, SecretArgumentsAreMaskedInTheTrace) {
   EXPECT_FALSE(trace.Contains("4711"));
 }
 
-TEST_F(DalWriter, ClosePassthroughReopensOnlyAClosedInterfaceAndReportsFailure) {
+TEST_F(DalWriter, ClosePassthroughThatCannotReopenCountsTheCardAsGone) {
   // Control interface open: nothing to re-open, success.
   DalCmdRecord close = Cmd(DAL_CMD_CLOSE_PASSTHROUGH);
   ASSERT_EQ(dalSendCmd(&close), DAL_OK);
@@ -248,20 +337,31 @@ TEST_F(DalWriter, ClosePassthroughReopensOnlyAClosedInterfaceAndReportsFailure) 
   ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
   EXPECT_EQ(TakeFinals(1), std::vector<Rec>{Rsp(DAL_RSP_CMD_TIMEOUT, DAL_CMD_NOP)});
 
+  // The re-open fails: the card counts as gone, as after a removal.
   card_.Refuse(kCtrl);
   ASSERT_EQ(dalSendCmd(&close), DAL_OK);
-  EXPECT_EQ(Take(1), std::vector<Rec>{Rsp(DAL_RSP_CLOSE_PASSTHROUGH, 0)});
+  EXPECT_EQ(Take(2), (std::vector<Rec>{Rsp(DAL_RSP_CLOSE_PASSTHROUGH, 0), Evt(DAL_EVT_CARD_EJECT)}));
   EXPECT_FALSE(card_.IsOpen("qorww_PASSTHRU0"));
 
-  // Once the interface is back, a further close re-opens it.
+  // Every later command is answered at once, unwritten, while the clock stands still; a
+  // further close does not bring the card back (only a new dalOpen does).
   card_.Allow(kCtrl);
+  const int64_t before = Now();
+  ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
+  EXPECT_EQ(TakeFinals(1), std::vector<Rec>{Rsp(DAL_RSP_CMD_TIMEOUT, DAL_CMD_NOP)});
   ASSERT_EQ(dalSendCmd(&close), DAL_OK);
-  EXPECT_EQ(Take(1), std::vector<Rec>{Rsp(DAL_RSP_CLOSE_PASSTHROUGH, 1)});
-  EXPECT_TRUE(card_.IsOpen(kCtrl));
+  Take(1);
+  ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
+  EXPECT_EQ(TakeFinals(1), std::vector<Rec>{Rsp(DAL_RSP_CMD_TIMEOUT, DAL_CMD_NOP)});
+  EXPECT_EQ(Now(), before);
+  EXPECT_EQ(card_.Received(kCtrl).find("AT\r\n"), std::string::npos);
+  EXPECT_TRUE(TakeAll().empty());  // one eject only
+
+  ASSERT_EQ(dalClose(), DAL_OK);
+  ASSERT_EQ(dalOpen(CountingNotify, kCtrl), DAL_OK);
   ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
   ASSERT_TRUE(card_.WaitReceived(kCtrl, "AT\r\n"));
   card_.Send(kCtrl, "OK\r\n");
-  // The read thread may still be pausing on the clock from while the interface was closed.
   std::vector<Rec> finals;
   EXPECT_TRUE(StepUntil(
       [&] {
