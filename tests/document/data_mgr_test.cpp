@@ -33,6 +33,12 @@ struct OpState : CDalData {
 struct PinStatus : CDalData {
   PinStatus() : CDalData(DAL_CMD_GET_PIN_STATUS, 0, DAL_RSP_PIN_STATUS, 4, kDalNoCommand, 0) {}
 };
+struct FourItems {
+  Signal a;
+  OpState b;
+  PinStatus c;
+  Band d;
+};
 
 int32_t Word(const CDalData& item, int i = 0) {
   int32_t w;
@@ -54,6 +60,13 @@ class DataMgr : public ::testing::Test {
   void TearDown() override {
     CDalDataMgr::EmptyCommandQueues();
     EXPECT_EQ(dalLiveBlocks(), live_) << "a record was not freed exactly once";
+  }
+  // A fresh start for one row of a table: queues, sends and sink calls emptied.
+  void Restart() {
+    CDalDataMgr::Init(&link_);
+    link_.sent.clear();
+    sink_.calls.clear();
+    other_.calls.clear();
   }
   // Queues a list of gets with the given sink and context.
   CDalRequestList Gets(std::initializer_list<CDalData*> items, CDalResultSink* sink, DalContext ctx = kCtx) {
@@ -92,14 +105,9 @@ TEST_F(DataMgr, FailuresReachTheSinkAndReleaseTheRestOfTheList) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    CDalDataMgr::Init(&link_);
-    link_.sent.clear();
-    sink_.calls.clear();
-    other_.calls.clear();
-    Signal a;
-    OpState b;
-    PinStatus c;
-    Band d;
+    Restart();
+    FourItems items;
+    auto& [a, b, c, d] = items;
     std::memset(a.response.Data(), 0xAA, a.response.Size());
     b.getState = DALDATA_VALID;
     QueueGets({&a, &b, &c}, &sink_);
@@ -196,14 +204,9 @@ TEST_F(DataMgr, SimBusyParksTheRestOfTheListBehindTheListsWaiting) {
   };
   for (const Row& row : {Row{"CME 14", 14, 0u}, Row{"CME 3 counted as busy", 3, DALDATA_BUSY_IF_NOT_ALLOWED}}) {
     SCOPED_TRACE(row.name);
-    CDalDataMgr::Init(&link_);
-    link_.sent.clear();
-    sink_.calls.clear();
-    other_.calls.clear();
-    Signal a;
-    OpState b;
-    PinStatus c;
-    Band d;
+    Restart();
+    FourItems items;
+    auto& [a, b, c, d] = items;
     b.flags = row.flags;
     QueueGets({&a, &b}, &sink_);
     QueueGets({&c}, &other_, 4);

@@ -52,6 +52,17 @@ class NetworkInfoOnCard : public ::testing::Test {
     info_.getState = DALDATA_VALID;
     info_.OnUpdate();
   }
+  // An operator change whose numeric query ("+COPS?" after "+COPS=3,2") meets `fault`:
+  // the fault is set once the final result of "+COPS=3,2" is in, before it is dispatched.
+  // True when everything queued has run.
+  bool ChangeWithNumericQueryAnswered(sim::Fault fault) {
+    TakeOperator("SimNet");
+    DalRspEvtRecord* r = link_.Next();
+    if (!r) return false;
+    card_->InjectFault("+COPS", fault);
+    link_.Dispatch(r);
+    return link_.PumpUntilIdle();
+  }
   // A get of the long-form item, as a pane asks for it.
   void QueueOperatorGet() {
     CDalRequestList list;
@@ -141,13 +152,8 @@ TEST_F(NetworkInfoOnCard, NoNetworkClearsTheCodesAndAsksNothing) {
 }
 
 TEST_F(NetworkInfoOnCard, AFailedNumericQueryStillSwitchesTheCardBack) {
-  TakeOperator("SimNet");
-  // The final result of "+COPS=3,2" is in; the "+COPS?" that follows it fails.
-  DalRspEvtRecord* r = link_.Next();
-  ASSERT_NE(r, nullptr);
-  card_->InjectFault("+COPS", sim::Fault::Cme(30));
-  link_.Dispatch(r);
-  ASSERT_TRUE(link_.PumpUntilIdle());
+  // The "+COPS?" after "+COPS=3,2" fails.
+  ASSERT_TRUE(ChangeWithNumericQueryAnswered(sim::Fault::Cme(30)));
   EXPECT_EQ(Lines(), kChangeLines);
   EXPECT_EQ(CardFormat(), 0);
   EXPECT_EQ(info_.NumericItem().getState, DALDATA_ERROR);
@@ -157,13 +163,8 @@ TEST_F(NetworkInfoOnCard, AFailedNumericQueryStillSwitchesTheCardBack) {
 }
 
 TEST_F(NetworkInfoOnCard, TheOperatorNameNeverShowsAsDigits) {
-  TakeOperator("SimNet");
   // The SIM is busy at the numeric query: that list waits with the card in numeric format.
-  DalRspEvtRecord* r = link_.Next();
-  ASSERT_NE(r, nullptr);
-  card_->InjectFault("+COPS", sim::Fault::Cme(14));
-  link_.Dispatch(r);
-  ASSERT_TRUE(link_.PumpUntilIdle());
+  ASSERT_TRUE(ChangeWithNumericQueryAnswered(sim::Fault::Cme(14)));
   EXPECT_EQ(Lines(), (std::vector<std::string>{"AT+COPS=3,2,\"\"", "AT+COPS?", "AT+CREG?"}));
   EXPECT_EQ(CardFormat(), 2);
   // Meanwhile the operator is read (a pane's get, or the status data): digits come back.
