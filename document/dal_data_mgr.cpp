@@ -38,10 +38,12 @@ int32_t PayloadWord(const DalRspEvtRecord* r, int index) {
 
 int32_t& SideState(const CDalRequest& r) { return r.IsSet() ? r.item->setState : r.item->getState; }
 
-// The pending gets of the list in progress fall back: valid-pending to valid, pending to
-// uninitialised.
+// The pending gets behind the failed head of the list in progress fall back: valid-pending
+// to valid, pending to uninitialised. The head itself is not looked at again: it is no
+// longer pending, and a sink may have freed an item that only its own list names.
 void ReleasePending(CDalRequestList& list) {
-  for (const CDalRequest& r : list.requests) {
+  for (size_t i = 1; i < list.requests.size(); ++i) {
+    const CDalRequest& r = list.requests[i];
     if (r.IsSet()) continue;
     if (r.item->getState == DALDATA_VALID_PENDING) r.item->getState = DALDATA_VALID;
     else if (r.item->getState == DALDATA_PENDING) r.item->getState = DALDATA_UNINITIALIZED;

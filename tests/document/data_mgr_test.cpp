@@ -155,6 +155,30 @@ TEST_F(DataMgr, ASinkThatGoesOnSeesTheRestRunAndThenTheCompletion) {
   EXPECT_EQ(Word(b), 1);
 }
 
+TEST_F(DataMgr, ASinkMayFreeTheItemsOfItsOwnList) {
+  // An item built on the heap for one list and freed by its sink (as the SIM message steps
+  // do), named by the list's context.
+  struct FreeingSink final : CDalResultSink {
+    bool OnResult(int32_t, int32_t, DalContext context, int32_t) override {
+      delete reinterpret_cast<Signal*>(context);
+      ++calls;
+      return true;
+    }
+    int calls = 0;
+  } freeing;
+  for (int32_t rsp : {DAL_RSP_CME_ERROR, DAL_RSP_CMD_COMPLETE}) {
+    SCOPED_TRACE(rsp);
+    auto* item = new Signal;
+    QueueGets({item}, &freeing, reinterpret_cast<DalContext>(item));
+    OpState after;
+    QueueGets({&after}, &other_);
+    EXPECT_TRUE(link_.Final(rsp, DAL_CMD_GET_SIGNAL_STRENGTH, 30));
+    EXPECT_EQ(link_.Cmds().back(), DAL_CMD_GET_OP_STATE);
+    EXPECT_TRUE(link_.Complete(DAL_CMD_GET_OP_STATE));
+  }
+  EXPECT_EQ(freeing.calls, 2);
+}
+
 TEST_F(DataMgr, CompleteWithAndWithoutData) {
   Signal a;
   PinStatus c;
