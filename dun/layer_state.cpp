@@ -2,6 +2,14 @@
 
 #include "platform/os_version.h"
 
+DunLayerState::~DunLayerState() { DunStopMonitorLocked(*this); }
+
+void DunStopMonitorLocked(DunLayerState& s) {
+  if (s.monitorKill) s.monitorKill->Set();
+  if (s.monitorThread.joinable()) s.monitorThread.join();
+  s.monitorKill.reset();
+}
+
 DunLayerState& DunLayer() {
   static DunLayerState state;
   return state;

@@ -30,6 +30,9 @@ inline constexpr size_t kDunDeviceNameSize = 128;
 inline constexpr int32_t RV40_GPRS_UNKNOWN = 8;
 
 struct DunLayerState {
+  // Stops a monitor still running (a program that ends without the layer's stop).
+  ~DunLayerState();
+
   std::atomic<bool> ready{false};
 
   // The registry store: the store key and its two sub-keys, open from DunRegInit on.
@@ -79,6 +82,10 @@ DunLayerState& DunLayer();
 
 // True when the layer is initialised (the ready flag is set).
 inline bool DunLayerReady() { return DunLayer().ready.load(); }
+
+// Sets the monitor's kill event and waits for the thread's end; with monitorMutex held
+// (or from the state's own end).
+void DunStopMonitorLocked(DunLayerState& s);
 
 // Reads the Windows version into the layer state (the layer's start does it first).
 void DunReadWindowsVersion();

@@ -87,10 +87,9 @@ void DunNDISMonitorBegin(DunNDISMonitorState* m) {
   DunDriverSource& driver = DunDriver();
   int32_t state = RV40_GPRS_UNKNOWN;
   int32_t subCode = 0;
-  if (driver.GetGprsState(&state, &subCode)) {
-    s.gprsState = state;
-    s.gprsSubCode = subCode;
-  }
+  driver.GetGprsState(&state, &subCode);  // a failed read leaves the driver's preset: unknown
+  s.gprsState = state;
+  s.gprsSubCode = subCode;
   m->lastState = state;
   m->lastRequestCount = driver.GetGprsRequestCount();
   s.gprsRequestCount = m->lastRequestCount;
@@ -131,13 +130,13 @@ int DunNDISMonitor(std::shared_ptr<platform::Event> kill) {
 }
 
 int DunNDISInit() {
-  DunNDISShutdown();
   DunLayerState& s = DunLayer();
+  std::lock_guard<std::mutex> g(s.monitorMutex);
+  DunStopMonitorLocked(s);
   s.gprsState = RV40_GPRS_UNKNOWN;
   s.gprsSubCode = 0;
   if (!DunNDISGetAdapterIndex(s.nicName, nullptr)) return 0;
 
-  std::lock_guard<std::mutex> g(s.monitorMutex);
   std::shared_ptr<platform::Event> kill = platform::CreateNamedEvent(kDunMonitorKillEvent, false, false);
   if (!kill) {
     DebugTrace("DunNDISInit: Can't create NDIS monitor thread event");
@@ -156,9 +155,7 @@ int DunNDISInit() {
 void DunNDISShutdown() {
   DunLayerState& s = DunLayer();
   std::lock_guard<std::mutex> g(s.monitorMutex);
-  if (s.monitorKill) s.monitorKill->Set();
-  if (s.monitorThread.joinable()) s.monitorThread.join();
-  s.monitorKill.reset();
+  DunStopMonitorLocked(s);
 }
 
 int DunSetFixMetric(int fixMetric) {

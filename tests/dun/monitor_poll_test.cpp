@@ -2,6 +2,7 @@
 // each driver state reports, when the adapter's lease is released or renewed, the driver's
 // address check, and the polls made without a status callback.
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct Case {
   std::vector<Poll> polls;
   std::vector<std::string> traces;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     {"AConnectStartedAgainInTheSameStateIsReportedAgain", 0, true, false,
