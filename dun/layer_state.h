@@ -4,18 +4,35 @@
 // DunRegInit and emptied by DunRegShutdown. Handles and the flag are atomic words, so a
 // thread that enters during a stop finds them closed (the registry then refuses the
 // handle) instead of touching freed state.
+//
+// The adapter monitor's fields (driver state, sub-code, request count, connect time) are
+// written by the monitor thread and the connection check and read by the graphical thread,
+// the hang-up thread and the statistics; each is an atomic word.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "dun/connection_profile.h"
+#include "dun/dun_status.h"
 #include "platform/registry.h"
+#include "platform/sync.h"
+
+class DunDriverSource;
 
 inline constexpr size_t kDunDeviceNameSize = 128;
 
+// The driver's GPRS state before its first answer, and when it does not know.
+inline constexpr int32_t RV40_GPRS_UNKNOWN = 8;
+
 struct DunLayerState {
+  // Stops a monitor still running (a program that ends without the layer's stop).
+  ~DunLayerState();
+
   std::atomic<bool> ready{false};
 
   // The registry store: the store key and its two sub-keys, open from DunRegInit on.
@@ -33,9 +50,45 @@ struct DunLayerState {
   // DunRegInit; wiped when the store closes.
   char scrambleKey[kDunPasswordSize] = {};
   std::atomic<bool> haveScrambleKey{false};
+
+  // The Windows version read at the layer's start (DunReadWindowsVersion); all zero when the
+  // query failed. osPlatform holds a platform::OsPlatform value.
+  std::atomic<uint32_t> osPlatform{0};
+  std::atomic<uint32_t> osMajor{0};
+  std::atomic<uint32_t> osMinor{0};
+
+  // The status callback given at the layer's start; null reports nothing.
+  std::atomic<DunStatusCallback> statusCallback{nullptr};
+  // The card driver's queries; null: the DAL's (see driver_source.h).
+  std::atomic<DunDriverSource*> driverSource{nullptr};
+
+  // The card driver's GPRS state and its sub-code as last read, the driver's GPRS request
+  // count at the last change the monitor acted on, and the connect time (seconds since
+  // 1970, taken when the driver reports state 1).
+  std::atomic<int32_t> gprsState{RV40_GPRS_UNKNOWN};
+  std::atomic<int32_t> gprsSubCode{0};
+  std::atomic<uint32_t> gprsRequestCount{0};
+  std::atomic<int64_t> connectTime{0};
+  // Set before each connect from the configuration's AdjustWin98RouteMetrics (DunSetFixMetric).
+  std::atomic<bool> fixMetric{false};
+
+  // The adapter monitor thread and its kill event; started and stopped under monitorMutex.
+  std::mutex monitorMutex;
+  std::thread monitorThread;
+  std::shared_ptr<platform::Event> monitorKill;
 };
 
 DunLayerState& DunLayer();
 
 // True when the layer is initialised (the ready flag is set).
 inline bool DunLayerReady() { return DunLayer().ready.load(); }
+
+// Sets the monitor's kill event and waits for the thread's end; with monitorMutex held
+// (or from the state's own end).
+void DunStopMonitorLocked(DunLayerState& s);
+
+// Reads the Windows version into the layer state (the layer's start does it first).
+void DunReadWindowsVersion();
+
+// Hands `status` to the status callback when one is set; else nothing is reported.
+void DunReportStatus(DunStatus status);

@@ -210,6 +210,7 @@ void Card::Reset() {
   s.network.cgreg = 0;
   s.driver.gprsState = 0;
   s.driver.gprsError = 0;
+  s.driver.connectStepsLeft = 0;
   s.driver.dcd = false;
   s.driver.dtr = true;
   s.driver.downloadMode = false;

@@ -168,6 +168,12 @@ struct DriverState {
   std::vector<std::string> connectRequests;  // the 228-byte inputs of the GPRS connects (newest kConnectLogCap)
   int disconnects = 0;
   int connects = 0;                 // GPRS connects accepted (a new connection each)
+  // Knob: how many state queries a new connect answers with state 2 (a connect step) before
+  // it ends in its result; 0 ends it at once.
+  int connectSteps = 0;
+  int connectStepsLeft = 0;          // of the connect in progress
+  uint32_t connectResultState = 0;  // what the connect in progress ends in
+  uint32_t connectResultError = 0;
 };
 
 // The command interpreter's V.250 settings and the call reporting of 3GPP TS 27.007 (card

@@ -71,25 +71,36 @@ SIM_SERVICE(driver_ioctl) {
                   auto& log = s.driver.connectRequests;
                   if (log.size() >= sim::kConnectLogCap) log.erase(log.begin(), log.begin() + sim::kConnectLogCap / 2);
                   log.push_back(req.input);
-                  s.driver.connects++;
-                  if (s.network.cgreg == 1 || s.network.cgreg == 5) {
-                    s.driver.gprsState = 1;
-                    s.driver.gprsError = 0;
+                  sim::DriverState& d = s.driver;
+                  d.connects++;
+                  const bool registered = s.network.cgreg == 1 || s.network.cgreg == 5;
+                  d.connectResultState = registered ? 1 : 7;  // 7: ended, no GPRS service
+                  d.connectResultError = registered ? 0 : 1;
+                  d.connectStepsLeft = d.connectSteps;
+                  if (d.connectStepsLeft > 0) {
+                    d.gprsState = 2;
+                    d.gprsError = 0;
                   } else {
-                    s.driver.gprsState = 7;  // ended: no GPRS service
-                    s.driver.gprsError = 1;
+                    d.gprsState = d.connectResultState;
+                    d.gprsError = d.connectResultError;
                   }
                   return true;
                 }));
   card.AddIoctl(sim::kIoctlGprsDisconnect, Driver([](Card& c, const IoctlRequest&, std::string*) {
                   sim::DriverState& d = c.State().driver;
                   d.disconnects++;
+                  d.connectStepsLeft = 0;
                   d.gprsState = 0;
                   d.gprsError = 0;
                   return true;
                 }));
   card.AddIoctl(sim::kIoctlGetGprsState, Driver([](Card& c, const IoctlRequest&, std::string* a) {
-                  *a = Word(c.State().driver.gprsState) + Word(c.State().driver.gprsError);
+                  sim::DriverState& d = c.State().driver;
+                  *a = Word(d.gprsState) + Word(d.gprsError);
+                  if (d.connectStepsLeft > 0 && --d.connectStepsLeft == 0) {
+                    d.gprsState = d.connectResultState;
+                    d.gprsError = d.connectResultError;
+                  }
                   return true;
                 }));
   card.AddIoctl(sim::kIoctlGetStatistics, Driver([](Card& c, const IoctlRequest&, std::string* a) {

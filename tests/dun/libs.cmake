@@ -1,2 +1,2 @@
-# The dial-up layer's tests use the registry through the platform layer.
-set(libs dun common platform)
+# The dial-up layer's tests use the registry through the platform layer, and the DAL on the simulated card.
+set(libs dun dal sim common platform)

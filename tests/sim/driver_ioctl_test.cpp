@@ -127,6 +127,33 @@ TEST_F(CardTest, GprsConnectRecordsTheRequestAndTheDataChannelDropsDtr) {
   EXPECT_EQ(card_->State().driver.disconnects, 1);
 }
 
+TEST_F(CardTest, ConnectStepsComeBeforeTheConnectsResult) {
+  auto ctrl = Open();
+  ASSERT_TRUE(ctrl);
+  {
+    auto lock = card_->Lock();
+    card_->State().driver.connectSteps = 2;
+  }
+  const std::string request(228, '\0');
+  auto state = [&] { return Call(*ctrl, sim::kIoctlGetGprsState, std::string(8, '\0')).bytes; };
+  EXPECT_TRUE(Call(*ctrl, sim::kIoctlGprsConnect, request, 0).ok);
+  EXPECT_EQ(state(), Words({2, 0}));
+  EXPECT_EQ(state(), Words({2, 0}));
+  EXPECT_EQ(state(), Words({1, 0}));
+  EXPECT_EQ(state(), Words({1, 0}));
+
+  // A disconnect during the steps ends the connect; so does a card without GPRS service, after them.
+  EXPECT_TRUE(Call(*ctrl, sim::kIoctlGprsConnect, request, 0).ok);
+  EXPECT_TRUE(Call(*ctrl, sim::kIoctlGprsDisconnect, "", 0).ok);
+  EXPECT_EQ(state(), Words({0, 0}));
+  EXPECT_EQ(state(), Words({0, 0}));
+  card_->SetRegistration(1, 0);
+  EXPECT_TRUE(Call(*ctrl, sim::kIoctlGprsConnect, request, 0).ok);
+  EXPECT_EQ(state(), Words({2, 0}));
+  EXPECT_EQ(state(), Words({2, 0}));
+  EXPECT_EQ(state(), Words({7, 1}));
+}
+
 TEST_F(CardTest, ScriptedDriverAnswers) {
   auto ctrl = Open();
   ASSERT_TRUE(ctrl);

@@ -1,0 +1,25 @@
+#include "dun/driver_source.h"
+
+#include "dal/dal.h"
+#include "dun/layer_state.h"
+
+namespace {
+
+class DalDriver final : public DunDriverSource {
+ public:
+  int GetGprsState(int32_t* state, int32_t* subCode) override { return dalGetGprsState(state, subCode); }
+  uint32_t GetGprsRequestCount() override { return dalGetGprsRequestCount(); }
+  int GetIpAddress(uint32_t* address) override { return dalGetIpAddress(address); }
+};
+
+}  // namespace
+
+DunDriverSource& DunDalDriver() {
+  static DalDriver driver;
+  return driver;
+}
+
+DunDriverSource& DunDriver() {
+  DunDriverSource* source = DunLayer().driverSource.load();
+  return source ? *source : DunDalDriver();
+}
