@@ -8,6 +8,7 @@
 #include "document/sms_message.h"
 #include "platform/clock.h"
 #include "tests/platform/temp_folder.h"
+#include "tests/platform/wall_time.h"
 
 namespace {
 
@@ -28,14 +29,7 @@ class SmsTime : public ::testing::Test {
   }
   // The manual clock's wall time at these UTC fields.
   void SetWall(int y, int mo, int d, int h, int mi, int s) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    clock_->SetWallTime(std::chrono::system_clock::from_time_t(::timegm(&tm)));
+    clock_->SetWallTime(testutil::UtcWallTime(y, mo, d, h, mi, s));
   }
 
   // Destroyed last: the C library reads the restored zone again.
