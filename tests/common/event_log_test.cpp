@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "tests/platform/wall_time.h"
 
 namespace {
 
@@ -66,14 +67,7 @@ class EventLogTest : public ::testing::Test {
 
   // A UTC wall time on the manual clock.
   void SetWall(int y, int mo, int d, int h, int mi, int s) {
-    std::tm tm {};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    clock_->SetWallTime(std::chrono::system_clock::from_time_t(::timegm(&tm)));
+    clock_->SetWallTime(testutil::UtcWallTime(y, mo, d, h, mi, s));
   }
   fs::path LogFile() const { return dir_ / "Kallivo_Log.txt"; }
 
