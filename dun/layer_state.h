@@ -33,6 +33,9 @@ struct DunLayerState {
   // DunRegInit; wiped when the store closes.
   char scrambleKey[kDunPasswordSize] = {};
   std::atomic<bool> haveScrambleKey{false};
+
+  // The last remote-access error code, written by whichever thread met it.
+  std::atomic<uint32_t> lastRasError{0};
 };
 
 DunLayerState& DunLayer();
