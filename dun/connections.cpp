@@ -5,7 +5,9 @@
 #include "common/debug_trace.h"
 #include "dun/connection_name.h"
 #include "dun/dun_result.h"
+#include "dun/hscsd.h"
 #include "dun/layer_state.h"
+#include "platform/ras/ras.h"
 #include "platform/trace.h"
 
 namespace {
@@ -18,15 +20,22 @@ int ProbeConnection(int (*read)(const char*, DunConnectionProfile*), const char*
   return rc;
 }
 
+int InvalidName(const char* name) {
+  DebugTrace("Invalid Connection name: %s", platform::TraceEscape(name ? name : "").c_str());
+  return DUN_ERR_INVALID_NAME;
+}
+
 }  // namespace
 
 int DunCreateConnection(const char* name, uint32_t type) {
   if (!DunLayerReady()) return DUN_ERR_NO_MODEM;
-  if (!DunIsValidConnectionName(name)) {
-    DebugTrace("Invalid Connection name: %s", platform::TraceEscape(name ? name : "").c_str());
-    return DUN_ERR_INVALID_NAME;
+  const platform::DWORD ras = platform::RasValidateEntryNameA(nullptr, name);
+  if (!DunIsValidConnectionName(name) || (ras != platform::RAS_SUCCESS && ras != platform::RAS_ERROR_ALREADY_EXISTS)) {
+    return InvalidName(name);
   }
   if (type != DUN_PROFILE_GPRS && type != DUN_PROFILE_CSD) return DUN_ERR_FAILED;
+  // A phone-book entry of that name is taken: it may be another program's.
+  if (ras == platform::RAS_ERROR_ALREADY_EXISTS) return DUN_ERR_EXISTS;
 
   // The name must be free in both stores, the other type's store first.
   const bool gprs = type == DUN_PROFILE_GPRS;
@@ -42,14 +51,19 @@ int DunCreateConnection(const char* name, uint32_t type) {
     return DunRegSetGprsConnection(name, &blank);
   }
   DunInitCsdProfile(&blank);
-  return DunRegSetHscsdConnection(name, &blank);
+  if (int rc = DunRegSetHscsdConnection(name, &blank)) return rc;
+  const int rc = DunSetHscsd(name, &blank);
+  if (rc != DUN_OK) DunRegDeleteHscsdConnection(name);  // no half-made connection stays
+  return rc;
 }
 
 int DunGetConnection(const char* name, DunConnectionProfile* profile) {
   if (!DunLayerReady()) return DUN_ERR_NO_MODEM;
-  const int rc = DunRegGetGprsConnection(name, profile);
+  int rc = DunRegGetGprsConnection(name, profile);
   if (rc != DUN_ERR_NOT_FOUND) return rc;
-  return DunRegGetHscsdConnection(name, profile);
+  rc = DunRegGetHscsdConnection(name, profile);
+  if (rc != DUN_OK) return rc;
+  return DunGetHscsdOrDropStale(name, profile);
 }
 
 int DunSetConnection(const char* name, const DunConnectionProfile* profile) {
@@ -57,8 +71,16 @@ int DunSetConnection(const char* name, const DunConnectionProfile* profile) {
   switch (profile->type) {
     case DUN_PROFILE_GPRS:
       return DunRegSetGprsConnection(name, profile);
-    case DUN_PROFILE_CSD:
-      return DunRegSetHscsdConnection(name, profile);
+    case DUN_PROFILE_CSD: {
+      // What the phone book would refuse is refused before anything is stored (a name the
+      // store itself refuses is the writer's to answer).
+      if (DunIsValidConnectionName(name)) {
+        if (platform::RasValidateEntryNameA(nullptr, name) == platform::RAS_ERROR_INVALID_NAME) return InvalidName(name);
+        if (int rc = DunCheckHscsdNumber(name, profile)) return rc;
+      }
+      if (int rc = DunRegSetHscsdConnection(name, profile)) return rc;
+      return DunSetHscsd(name, profile);
+    }
     default:
       return DUN_ERR_FAILED;
   }
@@ -66,10 +88,25 @@ int DunSetConnection(const char* name, const DunConnectionProfile* profile) {
 
 int DunDeleteConnection(const char* name) {
   if (!DunLayerReady()) return DUN_ERR_NO_MODEM;
-  // A connection that reads only in part (1) is still stored, and still deletable.
+  // A connection that reads only in part (1) is still stored, and still deletable; so is a
+  // CSD one whose entry is on another device (2).
   if (ProbeConnection(DunRegGetGprsConnection, name) != DUN_ERR_NOT_FOUND) return DunRegDeleteGprsConnection(name);
-  if (ProbeConnection(DunRegGetHscsdConnection, name) != DUN_ERR_NOT_FOUND) return DunRegDeleteHscsdConnection(name);
-  return DUN_ERR_NOT_FOUND;
+
+  DunConnectionProfile probe;
+  int rc = DunRegGetHscsdConnection(name, &probe);
+  if (rc == DUN_OK) rc = DunGetHscsdOrDropStale(name, &probe);
+  explicit_bzero(probe.password, sizeof probe.password);
+  if (rc == DUN_ERR_NOT_FOUND) return rc;
+
+  // The entry first: a connection whose entry could not be deleted stays stored, so that
+  // the delete can be tried again.
+  const platform::DWORD ras = platform::RasDeleteEntryA(nullptr, name);
+  if (ras != platform::RAS_SUCCESS && ras != platform::ERROR_CANNOT_FIND_PHONEBOOK_ENTRY) {
+    DunLayer().lastRasError = ras;
+    DebugTrace("RasDeleteEntry failed: Error %u", static_cast<unsigned>(ras));
+    return DUN_ERR_FAILED;
+  }
+  return DunRegDeleteHscsdConnection(name);
 }
 
 int DunListGprsConnections(DunNameSlot* names, int* count) {

@@ -76,6 +76,8 @@ struct DunLayerState {
   std::mutex monitorMutex;
   std::thread monitorThread;
   std::shared_ptr<platform::Event> monitorKill;
+  // The last remote-access error code, written by whichever thread met it.
+  std::atomic<uint32_t> lastRasError{0};
 };
 
 DunLayerState& DunLayer();

@@ -33,7 +33,8 @@ int DunRegSetRecentConnection(const char* name);
 
 // Names of the sub-keys of `store` into consecutive slots, in the registry's order; `count`
 // in: the slots available, out: the slots filled. A sub-key whose name is not a valid
-// connection name is passed over. Returns 0.
+// connection name is passed over. In the CSD store a connection whose phone-book entry is
+// gone is removed from the store instead of listed (see DunGetHscsdOrDropStale). Returns 0.
 int DunRegEnumConnections(DunNameSlot* names, int* count, platform::HKEY store);
 
 // GPRS connections. Get: from a blank GPRS profile; 4 for an unusable name or a missing

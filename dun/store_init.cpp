@@ -10,6 +10,7 @@
 #include "dun/registry_store.h"
 #include "dun/store_values.h"
 #include "dun/dun_result.h"
+#include "dun/hscsd.h"
 
 using namespace platform;
 
@@ -105,18 +106,33 @@ int DunRegSetRecentConnection(const char* name) {
 }
 
 int DunRegEnumConnections(DunNameSlot* names, int* count, HKEY store) {
+  // In the CSD store a connection whose entry is gone is removed as it is met; the key
+  // after it then takes its index, so the index stays where it is.
+  const bool csd = store != nullptr && store == DunLayer().hscsdKey.load();
   const int room = *count;
   int filled = 0;
-  for (DWORD index = 0; filled < room; ++index) {
+  for (DWORD index = 0; filled < room;) {
     char name[kDunNameSize];
     DWORD chars = sizeof name;
     LONG rc = RegEnumKeyEx(store, index, name, &chars);
-    if (rc == ERROR_MORE_DATA) continue;  // longer than any name the store takes
+    if (rc == ERROR_MORE_DATA) {  // longer than any name the store takes
+      ++index;
+      continue;
+    }
     if (rc != ERROR_SUCCESS) break;
-    if (!DunIsValidConnectionName(name)) continue;
+    if (!DunIsValidConnectionName(name)) {
+      ++index;
+      continue;
+    }
+    if (csd) {
+      DunConnectionProfile probe;
+      DunInitCsdProfile(&probe);
+      if (DunGetHscsdOrDropStale(name, &probe) == DUN_ERR_NOT_FOUND) continue;
+    }
     std::memset(names[filled], 0, kDunNameSize);
     std::memcpy(names[filled], name, chars);
     ++filled;
+    ++index;
   }
   *count = filled;
   return DUN_OK;

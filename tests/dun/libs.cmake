@@ -1,2 +1,3 @@
-# The dial-up layer's tests use the registry through the platform layer, and the DAL on the simulated card.
+# The dial-up layer's tests use the registry and remote access through the platform layer,
+# and the card's set-up drives the simulated card through the DAL.
 set(libs dun dal sim common platform)

@@ -59,7 +59,7 @@ TEST_F(StoreTest, NamesTheStoreRefusesEverywhere) {
 }
 
 TEST_F(StoreTest, NamesTheStoreTakes) {
-  for (const std::string& name : {std::string(255, 'n'), std::string("Simnet / Work (2)"),
+  for (const std::string& name : {std::string(255, 'n'), std::string("Simnet - Work (2)"),
                                  std::string("Caf\xC3\xA9 \xE2\x82\xAC")}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(DunIsValidConnectionName(name.c_str()));
