@@ -17,7 +17,7 @@
 
 namespace {
 
-// Splits `line` in place into `count` fields; missing trailing fields are empty.
+// Splits `line` in place into its fields; missing trailing fields are empty.
 template <size_t N>
 void SplitFields(char* line, char* (&fields)[N]) {
   char* cursor = line;
@@ -72,6 +72,18 @@ struct SpeedBit {
 };
 constexpr SpeedBit kSpeeds[] = {{"9600", 1},   {"14400", 2},  {"19200", 4}, {"28800", 8},
                                 {"38400", 16}, {"43200", 32}, {"57600", 64}};
+
+// The columns that both lists share: 1 name, 3 user name, 4 password, 5 save password
+// (empty gives 1), 6 DNS address (static DNS when present), on an all-zero profile.
+void SharedColumns(char* const* f, uint32_t type, DunConnectionProfile* p) {
+  std::memset(p, 0, sizeof *p);
+  p->type = type;
+  Text(p->networkName, sizeof p->networkName, f[0]);
+  Text(p->userName, sizeof p->userName, f[2]);
+  Text(p->password, sizeof p->password, f[3]);
+  p->savePassword = *f[4] ? Word(f[4]) : 1;
+  if (Address(f[5], p->dns)) p->options |= DUN_OPT_STATIC_DNS;
+}
 
 uint32_t LineType(const char* text) {
   if (std::strcmp(text, "v110") == 0) return DUN_LINE_ISDN_V110;
@@ -136,14 +148,8 @@ std::FILE* OpenListFile(const std::filesystem::path& path) {
 const char* DunParseDefaultGprsLine(char* line, DunConnectionProfile* p) {
   char* f[kDunGprsListColumns];
   SplitFields(line, f);
-  std::memset(p, 0, sizeof *p);
-  p->type = DUN_PROFILE_GPRS;
-  Text(p->networkName, sizeof p->networkName, f[0]);
+  SharedColumns(f, DUN_PROFILE_GPRS, p);
   Text(p->gprs.apn, sizeof p->gprs.apn, f[1]);
-  Text(p->userName, sizeof p->userName, f[2]);
-  Text(p->password, sizeof p->password, f[3]);
-  p->savePassword = *f[4] ? Word(f[4]) : 1;
-  if (Address(f[5], p->dns)) p->options |= DUN_OPT_STATIC_DNS;
   if (Address(f[6], p->altDns)) p->options |= DUN_OPT_STATIC_DNS;
   p->dataCompression = Flag(f[7]);
   p->headerCompression = Flag(f[8]);
@@ -166,14 +172,8 @@ const char* DunParseDefaultGprsLine(char* line, DunConnectionProfile* p) {
 const char* DunParseDefaultCsdLine(char* line, DunConnectionProfile* p) {
   char* f[kDunCsdListColumns];
   SplitFields(line, f);
-  std::memset(p, 0, sizeof *p);
-  p->type = DUN_PROFILE_CSD;
-  Text(p->networkName, sizeof p->networkName, f[0]);
+  SharedColumns(f, DUN_PROFILE_CSD, p);
   Text(p->csd.phoneNumber, sizeof p->csd.phoneNumber, f[1]);
-  Text(p->userName, sizeof p->userName, f[2]);
-  Text(p->password, sizeof p->password, f[3]);
-  p->savePassword = *f[4] ? Word(f[4]) : 1;
-  if (Address(f[5], p->dns)) p->options |= DUN_OPT_STATIC_DNS;
   Address(f[6], p->altDns);  // an alternate address alone does not make the DNS static
   p->csd.lineType = LineType(f[7]);
   for (size_t column = 8; column < 15; ++column) {

@@ -72,6 +72,10 @@ void Install(const DunConnectionProfile& entry) {
   Wipe(stored);
   if (found != DUN_ERR_NOT_FOUND) return;
   if (DunCreateConnection(name, entry.type) != DUN_OK) return;
+  // TODO(RAS entries): a CSD entry's dial data beyond the store's own values (phone
+  // number, user name, addresses, options, compression) belongs in the connection's RAS
+  // entry, which DunCreateConnection and DunSetConnection are to write (DunSetHscsd);
+  // until they do, only the store's values of a CSD entry are installed.
   if (DunSetConnection(name, &entry) != DUN_OK) DunDeleteConnection(name);
 }
 
