@@ -63,7 +63,8 @@ HomolField HomolParseField(std::string_view* rest, size_t bufferChars, bool head
     ++i;
   }
   *rest = s.substr(i);
-  if (HomolCharCount(field.text) >= bufferChars) field.usable = false;
+  // A NUL would end the name early where it is used: refused like a field that is too long.
+  if (HomolCharCount(field.text) >= bufferChars || field.text.find('\0') != std::string::npos) field.usable = false;
   return field;
 }
 

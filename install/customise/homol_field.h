@@ -5,8 +5,9 @@
 // quote (the quotes are dropped); the field ends at "," or at the end of the line (and,
 // for the names of a section header, at "]"). "%n%" with a decimal n becomes the folder of
 // directory id n, inside quotes too; a "%" not followed by digits and a "%" stays.
-// A field that does not fit its buffer, or names a directory id without a folder, is not
-// usable: the line it is on is skipped whole, so nothing cut or half-expanded is written.
+// A field that does not fit its buffer, holds a NUL or names a directory id without a
+// folder is not usable: the line it is on is skipped whole, so nothing cut or half-expanded
+// is written.
 #pragma once
 
 #include <cstddef>

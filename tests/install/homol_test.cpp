@@ -339,6 +339,7 @@ TEST_F(Homol, BadLinesAreSkippedWholeAndTheRestIsApplied) {
       {"HKLM,SOFTWARE\\Bad,LongWide,0," + [] { std::string s; for (int i = 0; i < 512; ++i) s += "é"; return s; }(),
        HKEY_LOCAL_MACHINE, "SOFTWARE\\Bad", "LongWide"},
       {LineOfLength(639, "LongLine2") + tail, HKEY_LOCAL_MACHINE, "SOFTWARE\\Bad", "Tail"},
+      {std::string("HKLM,SOFTWARE\\Bad\0X,Nul,0,x", 27), HKEY_LOCAL_MACHINE, "SOFTWARE\\Bad", "Nul"},
       {"HKLM,SOFTWARE\\Bad,Keep,9", HKEY_LOCAL_MACHINE, "SOFTWARE\\Bad", "NotAValue"},
       {"HKLM,SOFTWARE\\Bad,Keep,0x1", HKEY_LOCAL_MACHINE, "SOFTWARE\\Bad", "NotAValue"},
   };
