@@ -321,8 +321,14 @@ TEST_F(RasTest, AModemThatAnswersNothingOrGarbageTimesOut) {
   RasConnStatus st;
   ASSERT_EQ(StatusOf(h, &st), 0u);
   EXPECT_EQ(st.state, RASCS_ConnectDevice);
-  clock_->Advance(1s);
-  ASSERT_TRUE(WaitForState(0xFFFF));
+  // The dial thread starts its 60 s wait after writing the line, so on a busy machine it may
+  // begin after the first step of the clock: step on until it gives up.
+  bool ended = false;
+  for (int i = 0; i < 10 && !ended; ++i) {
+    clock_->Advance(1s);
+    ended = WaitForState(0xFFFF, 500);
+  }
+  ASSERT_TRUE(ended);
   EXPECT_EQ(Events().back(), std::make_pair(DWORD{RASCS_ConnectDevice}, ERROR_NO_ANSWER));
 }
 
