@@ -123,4 +123,9 @@ bool WlanAdapter::Present() const {
   return core_->present;
 }
 
+WlanAdapter& InstallWlanAdapter() {
+  static WlanAdapter* adapter = new WlanAdapter();  // lives for the whole process
+  return *adapter;
+}
+
 }  // namespace sim

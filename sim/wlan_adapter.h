@@ -147,4 +147,8 @@ class WlanAdapter {
   platform::LONG result_ = 0;
 };
 
+// The process's own adapter, made at the first call and kept for the whole run (what a
+// program without a real WLAN adapter opens), as InstallCard is for the card.
+WlanAdapter& InstallWlanAdapter();
+
 }  // namespace sim
