@@ -46,25 +46,23 @@ std::optional<NamedSimDeviceFactory> FindNamed(std::string_view name) {
 }  // namespace
 
 void Overlapped::Start() {
-  {
-    std::lock_guard<std::mutex> g(m_);
-    done_ = false;
-    ok_ = false;
-    bytes_ = 0;
-    error_ = ERROR_IO_INCOMPLETE;
-  }
+  std::lock_guard<std::mutex> g(m_);
+  done_ = false;
+  ok_ = false;
+  bytes_ = 0;
+  error_ = ERROR_IO_INCOMPLETE;
   if (event_) event_->Reset();
 }
 
+// The event is set with the lock held: a caller woken by it reads the result only after
+// the lock is free, and may then free the object; nothing here touches it afterwards.
 void Overlapped::Complete(bool ok, std::uint32_t bytes, std::uint32_t error) {
-  {
-    std::lock_guard<std::mutex> g(m_);
-    done_ = true;
-    ok_ = ok;
-    bytes_ = bytes;
-    error_ = ok ? 0 : error;
-    cv_.notify_all();
-  }
+  std::lock_guard<std::mutex> g(m_);
+  done_ = true;
+  ok_ = ok;
+  bytes_ = bytes;
+  error_ = ok ? 0 : error;
+  cv_.notify_all();
   if (event_) event_->Set();
 }
 
