@@ -20,6 +20,8 @@
 #include "platform/power/power.h"
 #include "sim/card.h"
 #include "sim/card_devices.h"
+#include "sim/wlan_adapter.h"
+#include "sim/wlan_commands.h"
 
 namespace {
 
@@ -34,7 +36,8 @@ const char kHelp[] =
     "I/O controls (as a plain tty does not). It answers as a standard modem (V.250, 3GPP TS\n"
     "27.007 and 27.005 in PDU mode) where the card's own firmware does not differ; +CLIP and\n"
     "+CRC are off until a client turns them on. While it runs, the card is a present modem\n"
-    "and network adapter in the device store of QORWW_ROOT (registry/machine.db).\n"
+    "and network adapter in the device store of QORWW_ROOT (registry/machine.db), beside\n"
+    "the simulated WLAN adapter (the 'wlan' commands).\n"
     "\n"
     "  --links DIR   also keep symbolic links DIR/qorww_CTRL0 ... pointing at the current ptys\n"
     "                (a device map that names them survives a pull and plug); DIR is made\n"
@@ -188,7 +191,7 @@ void PrintStatus(sim::Card& card) {
 }
 
 // Runs one command line; false for "quit".
-bool Execute(sim::Card& card, Ptys& ptys, const std::string& linkDir, const std::string& line) {
+bool Execute(sim::Card& card, sim::WlanAdapter& wlan, Ptys& ptys, const std::string& linkDir, const std::string& line) {
   std::istringstream in(line);
   std::string word;
   if (!(in >> word)) return true;
@@ -258,6 +261,12 @@ bool Execute(sim::Card& card, Ptys& ptys, const std::string& linkDir, const std:
     } else {
       std::printf("rv40sim: cannot %s (registry error %d)\n", word.c_str(), static_cast<int>(rc));
     }
+  } else if (word == "wlan") {
+    std::string reply;
+    std::string rest;
+    std::getline(in, rest);
+    sim::RunWlanCommand(wlan, rest, &reply);
+    std::fputs(reply.c_str(), stdout);
   } else {
     std::printf("rv40sim: unknown command '%s' (see --help)\n", word.c_str());
   }
@@ -275,6 +284,7 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       std::fputs(kHelp, stdout);
+      std::fputs(sim::kWlanCommandHelp, stdout);
       return 0;
     }
     if (a == "--links" && i + 1 < argc) {
@@ -321,6 +331,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rv40sim: cannot register the card in the device store (registry error %d)\n",
                  static_cast<int>(devices.Result()));
   }
+  sim::WlanAdapter wlan;
+  if (wlan.Result() != platform::ERROR_SUCCESS) {
+    std::fprintf(stderr, "rv40sim: cannot register the WLAN adapter in the device store (registry error %d)\n",
+                 static_cast<int>(wlan.Result()));
+  }
   Ptys ptys;
   if (!Serve(card, ptys, linkDir)) return 1;
 
@@ -345,7 +360,7 @@ int main(int argc, char** argv) {
         std::string line = pending.substr(0, nl);
         pending.erase(0, nl + 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!Execute(card, ptys, linkDir, line)) {
+        if (!Execute(card, wlan, ptys, linkDir, line)) {
           quit = true;
           break;
         }
