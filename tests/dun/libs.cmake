@@ -1,2 +1,3 @@
-# The dial-up layer's tests use the registry through the platform layer.
-set(libs dun common platform)
+# The dial-up layer's tests use the registry through the platform layer, and set up and
+# dial the simulated card through the DAL.
+set(libs dun dal sim common platform)
