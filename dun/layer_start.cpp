@@ -101,10 +101,8 @@ int DunInit(HKEY programKey, const char* modemName, const char* nicName, DunStat
     return FailedStart(DUN_ERR_NO_MODEM);
   }
   s.ready = true;
-  if (DunMonitorStart() != 1) {
-    DunMonitorStop();
-    return FailedStart(DUN_ERR_FAILED);
-  }
+  if (DunMonitorStart() != 1) return FailedStart(DUN_ERR_FAILED);
+  s.monitorStarted = true;
   return DUN_OK;
 }
 
@@ -112,7 +110,7 @@ int DunShutdown() {
   DunLayerState& s = DunLayer();
   s.ready = false;
   // Every thread that reads the layer state ends before the state is cleared.
-  const bool stopped = DunMonitorStop();
+  const bool stopped = !s.monitorStarted.exchange(false) || DunMonitorStop();
   if (!stopped) DebugTrace("DunShutdown: the adapter monitor did not end in time");
 
   {

@@ -77,6 +77,9 @@ struct DunLayerState {
   std::atomic<int32_t> gprsState{kDunGprsUnknown};
   std::atomic<int32_t> gprsSubCode{0};
 
+  // Set while the adapter monitor started by the layer's start runs.
+  std::atomic<bool> monitorStarted{false};
+
   // Adjust route metrics while a GPRS connection is up (set before every connect).
   std::atomic<bool> fixMetric{false};
 };
