@@ -10,6 +10,7 @@
 #include "dal/dal_gprs_request.h"
 #include "dun/connections.h"
 #include "dun/csd_road.h"
+#include "dun/dal_command.h"
 #include "dun/dialup.h"
 #include "dun/dun_result.h"
 #include "dun/layer_state.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kDunClassWord = 3;
 constexpr size_t kCredentialSize = sizeof(DunCredentials::userName);  // 39 characters and the terminator
 
 uint32_t Address(const uint8_t octets[4]) {
@@ -50,9 +50,7 @@ void FillConnectRequest(const DunConnectionProfile& profile, const DunCredential
 }
 
 int ConnectGprs(const DunConnectionProfile& profile, const DunCredentials* credentials) {
-  DalCmdRecord record{};
-  record.classWord = kDunClassWord;
-  record.cmdId = DAL_CMD_GPRS_CONNECT;
+  DalCmdRecord record = DunDalCommand(DAL_CMD_GPRS_CONNECT);
   FillConnectRequest(profile, credentials, DalArgs<DalGprsConnectRequest>(&record));
   const int rc = dalSendCmd(&record);
   explicit_bzero(&record, sizeof record);

@@ -10,6 +10,7 @@
 #include "dal/dal_arg_blocks.h"
 #include "dun/connections.h"
 #include "dun/csd_road.h"
+#include "dun/dal_command.h"
 #include "dun/dialup.h"
 #include "dun/dun_result.h"
 #include "dun/layer_state.h"
@@ -18,17 +19,8 @@
 
 namespace {
 
-constexpr int32_t kDunClassWord = 3;
-
-DalCmdRecord Command(int32_t id) {
-  DalCmdRecord record{};
-  record.classWord = kDunClassWord;
-  record.cmdId = id;
-  return record;
-}
-
 DalCmdRecord QosCommand(int32_t id, uint32_t contextId, const uint32_t values[kDunQosCount]) {
-  DalCmdRecord record = Command(id);
+  DalCmdRecord record = DunDalCommand(id);
   DalQosArgs* qos = DalArgs<DalQosArgs>(&record);
   qos->contextId = static_cast<int32_t>(contextId);
   qos->precedence = static_cast<int32_t>(values[0]);
@@ -105,7 +97,7 @@ int DunSetupGprs(const char* name, const DunConnectionProfile* profile, int32_t*
   }
 
   const uint32_t contextId = DunLayer().pdpContextId;
-  DalCmdRecord context = Command(DAL_CMD_SET_GPRS_CONTEXT);
+  DalCmdRecord context = DunDalCommand(DAL_CMD_SET_GPRS_CONTEXT);
   DalPdpContextArgs* args = DalArgs<DalPdpContextArgs>(&context);
   args->contextId = static_cast<int32_t>(contextId);
   BoundedStrCopy(args->pdpType, "IP", sizeof args->pdpType);

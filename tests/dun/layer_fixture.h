@@ -25,13 +25,11 @@
 #include "platform/registry.h"
 #include "sim/card.h"
 #include "tests/dal/pair_card.h"
+#include "tests/dun/store_fixture.h"
 #include "tests/platform/registry_test_util.h"
 
 namespace duntest {
 
-inline constexpr const char* kLayerInstallKey = "SOFTWARE\\Quillon\\Kallivo";
-inline constexpr const char* kLayerProgramKey = "Software\\Quillon\\Kallivo";
-inline constexpr const char* kLayerScrambleKey = "Tq7#vL2p!Xe9@Rw4$Ny6%Bh1^Km8&Zc3*Fd5(Gs0";
 inline constexpr const char* kCtrl = "qorww_CTRL0";
 inline constexpr const char* kNic = "RV40 Adapter";
 
@@ -62,15 +60,15 @@ class LayerTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_EQ(DunProvisionScrambleKey(kLayerInstallKey, kLayerScrambleKey), 0);
-    ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, kLayerProgramKey, platform::KEY_ALL_ACCESS,
+    ASSERT_EQ(DunProvisionScrambleKey(kInstallKey, kTestScrambleKey), 0);
+    ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, kProgramKey, platform::KEY_ALL_ACCESS,
                                        &program_, nullptr),
               platform::ERROR_SUCCESS);
     ASSERT_EQ(dalOpen(dal_test::CountingNotify, kCtrl), DAL_OK);
   }
 
   int Init(const char* modem = sim::kFriendlyName) {
-    return DunInit(program_, modem, kNic, &PostStatus, kLayerInstallKey);
+    return DunInit(program_, modem, kNic, &PostStatus, kInstallKey);
   }
 
   // A stored GPRS profile named `name`, made from the blank one by `edit`.
