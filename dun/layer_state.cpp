@@ -25,6 +25,3 @@ void DunReadWindowsVersion() {
   s.osMinor = v.minor;
 }
 
-void DunReportStatus(DunStatus status) {
-  if (DunStatusCallback callback = DunLayer().statusCallback.load()) callback(status);
-}

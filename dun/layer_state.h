@@ -19,12 +19,26 @@
 
 #include "dun/connection_profile.h"
 #include "dun/dun_status.h"
+#include "platform/ras/ras.h"
 #include "platform/registry.h"
 #include "platform/sync.h"
 
 class DunDriverSource;
 
 inline constexpr size_t kDunDeviceNameSize = 128;
+inline constexpr size_t kDunFolderSize = 260;
+
+// Driver GPRS states as the layer reads them: 0 and 7 idle or ended (with a sub-code),
+// 1 connected, 2 to 5 the steps of a connect, 6 disconnecting, 8 unknown (also the value
+// before the first answer). 0, 7 and 8 mean no data connection runs through the driver.
+inline constexpr int32_t kDunGprsIdle = 0;
+inline constexpr int32_t kDunGprsConnected = 1;
+inline constexpr int32_t kDunGprsDisconnecting = 6;
+inline constexpr int32_t kDunGprsEnded = 7;
+inline constexpr int32_t kDunGprsUnknown = 8;
+inline bool DunGprsStateIsUp(int32_t state) {
+  return state != kDunGprsIdle && state != kDunGprsEnded && state != kDunGprsUnknown;
+}
 
 // The driver's GPRS state before its first answer, and when it does not know.
 inline constexpr int32_t RV40_GPRS_UNKNOWN = 8;
@@ -57,27 +71,43 @@ struct DunLayerState {
   std::atomic<uint32_t> osMajor{0};
   std::atomic<uint32_t> osMinor{0};
 
-  // The status callback given at the layer's start; null reports nothing.
+  // The status callback given at the layer's start; null reports nothing. Read from every
+  // thread that reports.
   std::atomic<DunStatusCallback> statusCallback{nullptr};
   // The card driver's queries; null: the DAL's (see driver_source.h).
   std::atomic<DunDriverSource*> driverSource{nullptr};
 
-  // The card driver's GPRS state and its sub-code as last read, the driver's GPRS request
-  // count at the last change the monitor acted on, and the connect time (seconds since
-  // 1970, taken when the driver reports state 1).
+  // The program's folder with its trailing separator (where the default lists lie).
+  char programFolder[kDunFolderSize] = {};
+
+  // The current CSD call and the last remote-access error (written by whichever thread met
+  // it). The dial parameters and extensions of that call (kept for a redial from the
+  // notifier) are several words, so they are only touched under dialMutex; the parameters
+  // hold the typed credentials and are wiped when the call ends and at the layer's stop.
+  std::atomic<platform::HRASCONN> rasHandle{nullptr};
+  std::atomic<uint32_t> lastRasError{0};
+  std::mutex dialMutex;
+  platform::RasDialParams dialParams;
+  platform::RasDialExtensions dialExtensions;
+
+  // The card driver's GPRS state and its sub-code as last read (by the adapter monitor and
+  // the connection check), the driver's GPRS request count at the last change the monitor
+  // acted on, and the connect time (seconds since 1970, taken when the driver reports
+  // state 1).
   std::atomic<int32_t> gprsState{RV40_GPRS_UNKNOWN};
   std::atomic<int32_t> gprsSubCode{0};
   std::atomic<uint32_t> gprsRequestCount{0};
   std::atomic<int64_t> connectTime{0};
-  // Set before each connect from the configuration's AdjustWin98RouteMetrics (DunSetFixMetric).
+  // Adjust route metrics while a GPRS connection is up: set before each connect from the
+  // configuration's AdjustWin98RouteMetrics (DunSetFixMetric).
   std::atomic<bool> fixMetric{false};
 
   // The adapter monitor thread and its kill event; started and stopped under monitorMutex.
+  // monitorStarted is set while the monitor started by the layer's start runs.
   std::mutex monitorMutex;
   std::thread monitorThread;
   std::shared_ptr<platform::Event> monitorKill;
-  // The last remote-access error code, written by whichever thread met it.
-  std::atomic<uint32_t> lastRasError{0};
+  std::atomic<bool> monitorStarted{false};
 };
 
 DunLayerState& DunLayer();
@@ -92,5 +122,3 @@ void DunStopMonitorLocked(DunLayerState& s);
 // Reads the Windows version into the layer state (the layer's start does it first).
 void DunReadWindowsVersion();
 
-// Hands `status` to the status callback when one is set; else nothing is reported.
-void DunReportStatus(DunStatus status);

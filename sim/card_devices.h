@@ -15,6 +15,7 @@
 
 #include "platform/setupapi/device_store.h"
 #include "sim/card.h"
+#include "sim/net_adapter.h"
 
 namespace sim {
 
@@ -23,10 +24,8 @@ inline constexpr const char* kModemHardwareId = "PCMCIA\\QORWW-RV40_GPRS-MODEM";
 inline constexpr const char* kAdapterInstanceId = "PCMCIA\\QORWW-RV40_GPRS-NET\\0";
 inline constexpr const char* kAdapterHardwareId = "PCMCIA\\QORWW-RV40_GPRS-NET";
 inline constexpr const char* kCardCompatibleId = "PCMCIA\\QORWW-RV40_GPRS";
-// The card adapter's text by default (the manager's string 1165, the shipped Adapter value).
-inline constexpr const char* kAdapterDescription = "Quillon Wireless WAN Adapter";
-// The adapter's NetCfgInstanceId.
-inline constexpr const char* kAdapterInstanceGuid = "{5C1E6B2A-3F47-4D8E-9A61-0B2C7D4E8F10}";
+// The adapter's NetCfgInstanceId: the GUID the IP tables name the adapter by.
+inline constexpr const char* kAdapterInstanceGuid = kAdapterGuid;
 
 struct CardDeviceNames {
   std::string modemFriendlyName = kFriendlyName;

@@ -166,9 +166,8 @@ long AnswerOf(const std::string& line, DWORD* bps) {
   return -1;
 }
 
-// Reads the modem's answer to ATD: 0 (CONNECT), an error, or kHungUp.
-DWORD WaitAnswer(Call& c, Device& device, DWORD* bps) {
-  SteadyTime deadline = GetClock().SteadyNow() + kAnswerTimeout;
+// Reads the modem's answer to ATD until `deadline`: 0 (CONNECT), an error, or kHungUp.
+DWORD WaitAnswer(Call& c, Device& device, SteadyTime deadline, DWORD* bps) {
   std::string pending;
   for (;;) {
     if (HangUpAsked(c)) return kHungUp;
@@ -239,12 +238,15 @@ void Dial(Call& c, DWORD scriptedError, RASCONNSTATE scriptedState) {
   if (!step(RASCS_PortOpened) || !step(RASCS_ConnectDevice)) return;
   TraceWrite("RasDial: ATD" + TraceEscape(c.number) + "\n");
   std::string command = "ATD" + c.number + "\r";
+  // The answer's time runs from the moment the command goes out (taken before the write,
+  // so a modem that has the command has its time running).
+  const SteadyTime answerDeadline = GetClock().SteadyNow() + kAnswerTimeout;
   if (device->Write(command.data(), command.size()) != static_cast<long>(command.size())) {
     Fail(c, RASCS_ConnectDevice, ERROR_PORT_DISCONNECTED);
     return;
   }
   DWORD bps = 0;
-  DWORD answer = WaitAnswer(c, *device, &bps);
+  DWORD answer = WaitAnswer(c, *device, answerDeadline, &bps);
   if (answer == kHungUp) return;
   if (answer != 0) {
     Fail(c, RASCS_ConnectDevice, answer);
