@@ -126,6 +126,10 @@ class CGuiDoc final : public CNetworkInfoOwner {
   CDalResultSink& SmsReadSink() { return smsReadSink_; }
   CDalResultSink& SlotStatusSink() { return slotStatusSink_; }
 
+  // The open Lookup dialog registers itself here while it exists (null: none).
+  void SetLookupDialog(CLookupDialogUi* dialog) { lookupDialog_ = dialog; }
+  CLookupDialogUi* GetLookupDialog() const { return lookupDialog_; }
+
   // SMS and phone-book step states.
   int32_t GetSimMessageListState() const { return simListState_; }
   int32_t GetSlotStatusState() const { return slotStatusState_; }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string.h>
+#include <utility>
 
 #include "platform/message_target.h"
 
@@ -46,56 +47,55 @@ enum : uint32_t {
   IDT_WLAN_RADIO = 12,   // access-point scan after the WLAN radio came on, one shot
 };
 
-// Wipes a typed secret before its memory goes back.
-inline void WipeSecretText(std::string& text) {
-  if (!text.empty()) explicit_bzero(text.data(), text.size());
-  text.clear();
-}
+// A code or password that the user typed: not copied, and wiped when it goes away (or is
+// moved out).
+class CSecretText {
+ public:
+  CSecretText() = default;
+  CSecretText(std::string text) : text_(std::move(text)) {}  // NOLINT: implicit from a typed text
+  CSecretText(const CSecretText&) = delete;
+  CSecretText& operator=(const CSecretText&) = delete;
+  CSecretText(CSecretText&& o) noexcept : text_(o.text_) { o.Wipe(); }
+  CSecretText& operator=(CSecretText&& o) noexcept {
+    if (this != &o) {
+      Wipe();
+      text_ = o.text_;
+      o.Wipe();
+    }
+    return *this;
+  }
+  ~CSecretText() { Wipe(); }
 
-// What the user typed into a code prompt. The codes are wiped when the answer goes away.
+  const std::string& Text() const { return text_; }
+  bool Empty() const { return text_.empty(); }
+  void Wipe() {
+    if (!text_.empty()) explicit_bzero(text_.data(), text_.size());
+    text_.clear();
+  }
+
+ private:
+  std::string text_;
+};
+
+// What the user typed into a code prompt.
 struct CPasswordAnswer {
-  CPasswordAnswer() = default;
-  CPasswordAnswer(const CPasswordAnswer&) = delete;
-  CPasswordAnswer& operator=(const CPasswordAnswer&) = delete;
-  CPasswordAnswer(CPasswordAnswer&& o) noexcept : ok(o.ok), code(std::move(o.code)) { WipeSecretText(o.code); }
-  ~CPasswordAnswer() { WipeSecretText(code); }
   bool ok = false;   // OK pressed
-  std::string code;  // the code, digits only
+  CSecretText code;  // digits only
 };
 
-// What the user typed into a code-change prompt (PUK or old code, and the new code that
-// the dialog has already checked against its confirmation).
+// What the user typed into a code-change prompt: the PUK or old code, and the new code that
+// the dialog has already checked against its confirmation.
 struct CChangePinAnswer {
-  CChangePinAnswer() = default;
-  CChangePinAnswer(const CChangePinAnswer&) = delete;
-  CChangePinAnswer& operator=(const CChangePinAnswer&) = delete;
-  CChangePinAnswer(CChangePinAnswer&& o) noexcept
-      : ok(o.ok), oldCode(std::move(o.oldCode)), newCode(std::move(o.newCode)) {
-    WipeSecretText(o.oldCode);
-    WipeSecretText(o.newCode);
-  }
-  ~CChangePinAnswer() {
-    WipeSecretText(oldCode);
-    WipeSecretText(newCode);
-  }
   bool ok = false;
-  std::string oldCode;  // the PUK in PUK mode
-  std::string newCode;
+  CSecretText oldCode;  // the PUK in PUK mode
+  CSecretText newCode;
 };
 
-// What the user typed at the Connect prompt. The password is wiped when the answer goes
-// away; the caller keeps its own copy in memory only.
+// What the user typed at the Connect prompt; the caller keeps the password in memory only.
 struct CConnectAnswer {
-  CConnectAnswer() = default;
-  CConnectAnswer(const CConnectAnswer&) = delete;
-  CConnectAnswer& operator=(const CConnectAnswer&) = delete;
-  CConnectAnswer(CConnectAnswer&& o) noexcept : ok(o.ok), userName(std::move(o.userName)), password(std::move(o.password)) {
-    WipeSecretText(o.password);
-  }
-  ~CConnectAnswer() { WipeSecretText(password); }
   bool ok = false;
   std::string userName;
-  std::string password;
+  CSecretText password;
 };
 
 // The firmware-update question: Yes or No, and the "Don't ask me this again." box, which

@@ -244,25 +244,10 @@ class FakeGuiDocUi final : public CGuiDocUi {
 };
 
 // Scripted answers for the prompts (the codes are the fake user's typing).
-inline CPasswordAnswer PasswordOk(const std::string& code) {
-  CPasswordAnswer a;
-  a.ok = true;
-  a.code = code;
-  return a;
-}
+inline CPasswordAnswer PasswordOk(const std::string& code) { return {true, code}; }
 inline CChangePinAnswer ChangePinOk(const std::string& oldCode, const std::string& newCode) {
-  CChangePinAnswer a;
-  a.ok = true;
-  a.oldCode = oldCode;
-  a.newCode = newCode;
-  return a;
+  return {true, oldCode, newCode};
 }
-inline CConnectAnswer ConnectOk(const std::string& user, const std::string& password) {
-  CConnectAnswer a;
-  a.ok = true;
-  a.userName = user;
-  a.password = password;
-  return a;
-}
+inline CConnectAnswer ConnectOk(const std::string& user, const std::string& password) { return {true, user, password}; }
 
 }  // namespace doctest

@@ -369,3 +369,37 @@ TEST_F(GuiDocTest, RefreshStatusReachesTheStatusViewAndTheMainWindow) {
   doc.RefreshStatus();
   EXPECT_EQ(ui_.Posted().size(), 1u);
 }
+
+// The recording fake that the document's tests share: scripted answers in order, then the
+// defaults; prompts record what they asked and never what was typed.
+TEST(FakeGuiDocUi, AnswersAsScriptedAndRecordsNoTypedCode) {
+  FakeGuiDocUi ui;
+  ui.passwords.push_back(PasswordOk("1234"));
+  ui.boxAnswers.push_back(IDNO);
+  CPasswordAnswer first = ui.DlgPassword("Enter the SIM Lock code", "SIM PIN code:", 3);
+  CPasswordAnswer second = ui.DlgPassword("Enter the SIM Lock code", "SIM PIN code:", -1);
+  EXPECT_TRUE(first.ok);
+  EXPECT_EQ(first.code.Text(), "1234");
+  EXPECT_FALSE(second.ok);
+  EXPECT_EQ(ui.MessageBox(32800, MB_YESNO), IDNO);
+  EXPECT_EQ(ui.MessageBox(32800, MB_YESNO), IDYES);
+  EXPECT_EQ(ui.MessageBox(32990, MB_OK), IDOK);
+  for (const std::string& line : ui.calls) EXPECT_EQ(line.find("1234"), std::string::npos) << line;
+
+  CSecretText moved = std::move(first.code);
+  EXPECT_TRUE(first.code.Empty());
+  EXPECT_EQ(moved.Text(), "1234");
+
+  static int fired = 0;
+  EXPECT_TRUE(ui.SetTimer(IDT_STK_EVENT, 30000, [](uint32_t id) { fired = static_cast<int>(id); }));
+  EXPECT_TRUE(ui.SetTimer(IDT_STATE_DELAY, 1000));
+  EXPECT_TRUE(ui.Fire(IDT_STK_EVENT));
+  EXPECT_FALSE(ui.Fire(IDT_STATE_DELAY));  // the frame's own handler serves it
+  EXPECT_EQ(fired, 10);
+
+  CProgressUi* progress = ui.DlgProgress(&progress, 2, 1333);
+  progress->Step();
+  progress->Step();  // the last step finishes the window and clears the owner's pointer
+  EXPECT_EQ(progress, nullptr);
+  EXPECT_TRUE(ui.Called("EnableMainWindow 1"));
+}
