@@ -48,6 +48,9 @@ class CDalData {
   virtual int32_t Invalidate();
   // Called after a data response has been copied into the response buffer.
   virtual void OnUpdate() {}
+  // Called when a set of this item has finished (done, failed or unsupported), before the
+  // list's sink hears of it; not when the set is to be sent again.
+  virtual void OnSetDone() {}
 
   bool IsValid() const { return DalStateValid(getState); }
   bool IsPending() const { return DalStatePending(getState); }

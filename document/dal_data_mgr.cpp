@@ -57,7 +57,8 @@ void FailHead(int32_t rspId, int32_t status) {
   const CDalRequest head = s.inProgress.requests.front();
   int32_t& state = SideState(head);
   if (state != DALDATA_UNSUPPORTED) state = DALDATA_ERROR;
-  if (!head.IsSet()) head.item->response.Zero();
+  if (head.IsSet()) head.item->OnSetDone();
+  else head.item->response.Zero();
   if (CDalDataMgr::Complete(head.cmdId, rspId, status)) {
     ReleasePending(s.inProgress);
     s.inProgress.requests.clear();
@@ -115,6 +116,7 @@ void OnFinal(const DalRspEvtRecord* record) {
       if (code == kCmeNotAllowed && head.IsSet()) {
         DebugTrace("*** CDalDataMgr::DalEvent: Operation Not Allowed - Assuming Unsupported\n");
         head.item->setState = DALDATA_UNSUPPORTED;
+        head.item->OnSetDone();
         s.inProgress.requests.pop_front();
         s.busy = false;
         break;
@@ -138,6 +140,7 @@ void OnFinal(const DalRspEvtRecord* record) {
       DebugTrace("CDalDataMgr: Command Complete for: %s\n", name);
       if (head.IsSet()) {
         head.item->setState = DALDATA_VALID;
+        head.item->OnSetDone();
       } else {
         head.item->getState = DALDATA_VALID;
         if (!(head.item->flags & DALDATA_RECEIVED)) head.item->response.Zero();

@@ -1,0 +1,255 @@
+// The program's one document: it owns the modem link, every cached item of card data with
+// the fixed request lists that refresh them, the state machine's state and event queue, the
+// mailboxes and phone books, the operator-name cache, the network names, the usage records
+// and the WLAN radio object. It is a plain class: the UI's document template adapts it, and
+// it reaches the windows only through its UI port (document/gui_doc_ui.h).
+//
+// Construction builds the members group by group and never talks to the card; the first
+// card traffic follows the start of the state machine. The mailboxes and the operator-name
+// cache are saved when the framework closes the document (SaveModified), the usage records
+// in the destructor.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "document/dal_buffer.h"
+#include "document/dal_request.h"
+#include "document/dal_result_sink.h"
+#include "document/gui_doc_items.h"
+#include "document/gui_doc_parts.h"
+#include "document/gui_doc_states.h"
+#include "document/gui_doc_ui.h"
+#include "document/network_info.h"
+
+class CModemConfig;
+
+// Request states of the SMS and phone-book steps.
+enum : int32_t {
+  SMS_REQ_NONE = 0,         // not requested yet
+  SMS_REQ_OUTSTANDING = 1,  // request outstanding
+  SMS_REQ_NEEDED = 2,       // the periodic step asks again
+  SMS_REQ_DONE = 4,         // done, the data is valid
+  SMS_REQ_FAILED = 5,       // failed for good
+};
+
+// The connection state before anything is known (an index past string list 32883).
+inline constexpr int32_t kConnectionStateUnknown = 13;
+// The personalisation code that no PIN status has, so the first prompt always shows.
+inline constexpr int32_t kNoPersonalCode = 16;
+// Radio states as +CFUN gives them.
+inline constexpr int32_t kRadioOn = 1;
+inline constexpr int32_t kRadioOff = 4;
+
+class CGuiDoc final : public CNetworkInfoOwner {
+ public:
+  // `config` and the parts' maker outlive the document; `demo` is the command-line flag.
+  CGuiDoc(CGuiDocUi& ui, CGuiDocMaker& maker, const CModemConfig& config, bool demo);
+  ~CGuiDoc() override;
+  CGuiDoc(const CGuiDoc&) = delete;
+  CGuiDoc& operator=(const CGuiDoc&) = delete;
+
+  // The document of the running program, for code that has none at hand (null while there
+  // is none). Cleared by the destructor, and by the frame's final close.
+  static CGuiDoc* Current() { return current_.load(); }
+  static void ClearCurrent() { current_.store(nullptr); }
+
+  // ---- the framework's document operations
+  bool IsModified() const { return modified_; }
+  void SetModifiedFlag(bool modified) { modified_ = modified; }
+  bool OnNewDocument() { return true; }
+  // Saves the mailboxes, the operator-name cache and the file phone book; traces a failure
+  // to save the mailboxes and always returns true, so a close never stops on it.
+  bool SaveModified();
+  // In demo mode saves nothing and returns true. Otherwise saves every mailbox (all of them
+  // even when one fails), then the operator-name cache, then the file phone book; returns
+  // whether every mailbox was saved.
+  bool DoFileSave();
+
+  // The mailbox file `name` + ".mbx", and the phone-book file `name` + ".csv", in the
+  // per-user data folder.
+  std::string GetMailboxPath(const std::string& name) const;
+  std::string GetPhonebookPath(const std::string& name) const;
+
+  // ---- DAL callbacks and small operations
+  // On WM_DAL_NOTIFY: the link dispatches every waiting DAL record.
+  void PumpDalEvents();
+  // On WM_DUN_NOTIFY: one dial-up status code to the connection handling, through the link.
+  void OnDunStatus(int status);
+  // Once per run: asks the card for the SIM's identity (SIM-information state 0 -> 1).
+  void RequestSimInfo();
+  // Queues the character-set list (UCS2); its completion confirms the character set.
+  bool QueueSetCharacterSet();
+
+  // ---- member sinks of the fixed lists and of the SMS lists (each returns at once on a
+  // list discarded at shutdown)
+  bool OnStatusData(int32_t cmdId, int32_t rspId, DalContext context, int32_t status);
+  bool OnPhonebookReadDone(int32_t cmdId, int32_t rspId, DalContext context, int32_t status);
+  bool OnSmsListDone(int32_t cmdId, int32_t rspId, DalContext context, int32_t status);
+  bool OnCharacterSetDone(int32_t cmdId, int32_t rspId, DalContext context, int32_t status);
+  bool OnSmsReadDone(int32_t cmdId, int32_t rspId, DalContext context, int32_t status);
+  bool OnSlotStatusDone(int32_t cmdId, int32_t rspId, DalContext context, int32_t status);
+
+  // The status display: the status view and, while it is active, every view.
+  void RefreshStatus() override;
+
+  // Usage records: loaded by the constructor, saved by the destructor.
+  void LoadUsage();
+  void SaveUsage();
+
+  // ---- accessors
+  int32_t GetState() const { return state_; }
+  bool IsDemo() const { return demo_; }
+  CGuiDocUi& Ui() { return ui_; }
+  CGuiDocLink* Link() { return link_.get(); }
+  // Item `n` (1 to 43) of the data table.
+  CDalData& Item(int n) { return *items_[static_cast<size_t>(n - 1)]; }
+  CNetworkInfo& NetworkInfo() { return networkInfo_; }
+  const CDalBuffer& LastStatus() const { return lastStatus_; }
+  bool IsCharacterSetConfirmed() const { return charsetConfirmed_; }
+  int32_t GetSimInfoState() const { return simInfoState_; }
+  void SetSimInfoState(int32_t state) { simInfoState_ = state; }
+  int32_t GetConnectionState() const { return connectionState_; }
+  int32_t GetRadioState() const { return radioState_; }
+
+  // The fixed request lists and the two further sinks.
+  CDalRequestList& StatusList() { return statusList_; }
+  CDalRequestList& PhonebookReadList() { return phonebookReadList_; }
+  CDalRequestList& SimMessageList() { return simMessageList_; }
+  CDalRequestList& CharacterSetList() { return charsetList_; }
+  CDalRequestList& GsmRegNotifyList() { return gsmRegList_; }
+  CDalRequestList& GprsRegNotifyList() { return gprsRegList_; }
+  CDalResultSink& SmsListSink() { return smsListSink_; }
+  CDalResultSink& SmsReadSink() { return smsReadSink_; }
+  CDalResultSink& SlotStatusSink() { return slotStatusSink_; }
+
+  // The open Lookup dialog registers itself here while it exists (null: none).
+  void SetLookupDialog(CLookupDialogUi* dialog) { lookupDialog_ = dialog; }
+  CLookupDialogUi* GetLookupDialog() const { return lookupDialog_; }
+
+  // SMS and phone-book step states.
+  int32_t GetSimMessageListState() const { return simListState_; }
+  int32_t GetSlotStatusState() const { return slotStatusState_; }
+  int32_t GetPhonebookMemState() const { return phonebookMemState_; }
+  int32_t GetPhonebookEntriesState() const { return phonebookEntriesState_; }
+
+ private:
+  static std::atomic<CGuiDoc*> current_;
+
+  void BuildLists();
+  // WM_UPDATE_ALL_VIEWS to the main window (dropped while there is none).
+  void PostUpdateAllViews();
+
+  CGuiDocUi& ui_;
+  CGuiDocMaker& maker_;
+  const CModemConfig& config_;
+  const bool demo_;
+  bool modified_ = false;
+
+  // ---- machine
+  int32_t state_ = GUIDOC_CREATED;
+  std::deque<int32_t> events_;
+  int32_t openRetries_ = 0;
+  bool cardDetected_ = false;
+  bool restarting_ = false;  // a restart after the card poll found the card is under way
+  int32_t passthroughCycles_ = 0;
+  bool flashRequested_ = false;
+  int32_t flashVerdict_ = 0;
+  CProgressUi* progress_ = nullptr;  // the firmware progress window; cleared when it finishes
+  int32_t progressPos_ = 0;
+  int32_t progressRange_ = 0;
+  int32_t lastPersonalCode_ = kNoPersonalCode;
+  bool suspended_ = false;
+  bool resumed_ = false;
+
+  // ---- link and radio
+  std::unique_ptr<CGuiDocLink> link_;
+  std::unique_ptr<CGuiDocWireless> wireless_;
+  CGuiDocStk* stk_ = nullptr;  // the engine's attachment, while attached
+  int32_t radioState_ = kRadioOff;
+  bool attachGprsOnConnect_;
+
+  // ---- card identity
+  std::string serialNumber_;
+  std::string softwareRevision_;
+  std::string model_;
+  std::string imsi_;
+  std::string iccid_;
+  std::string driverVersion_;
+  int32_t simInfoState_ = 0;  // 0 not asked, 1 asked, 4 IMSI received
+  std::string providerName_;
+  bool providerNamePresent_ = false;
+
+  // ---- network
+  int32_t gprsRegStatus_ = 0;
+  CNetworkInfo networkInfo_;
+  std::unique_ptr<CGuiDocOperatorCache> operatorCache_;
+  std::unique_ptr<CGuiDocNetworkNames> networkNames_;
+  CDalBuffer lastStatus_;  // the previous status answer; all bits set at first
+
+  // ---- connection
+  int32_t connectionState_ = kConnectionStateUnknown;
+  int32_t previousConnectionState_ = kConnectionStateUnknown;
+  bool connectRequested_ = false;
+  int32_t reconnectIntent_ = 0;
+  int32_t reconnectCountdown_ = 0;
+  int32_t reconnectAttempts_ = 0;
+  bool mayReconnect_ = false;
+  uint32_t apnFlags_ = 0;
+  bool autoConnect_ = false;
+  std::string statusText_;
+  std::string lastMessage_;
+  uint32_t bytesSent_ = 0;
+  uint32_t bytesReceived_ = 0;
+  uint32_t durationMs_ = 0;
+  std::unique_ptr<CGuiDocUsageRecord> gprsUsage_;
+  std::unique_ptr<CGuiDocUsageRecord> csdUsage_;
+  std::string recentConnectionName_;
+
+  // ---- messages and phone book
+  std::unique_ptr<CGuiDocMailbox> simInbox_;
+  std::unique_ptr<CGuiDocMailbox> saved_;
+  std::unique_ptr<CGuiDocMailbox> sent_;
+  std::unique_ptr<CGuiDocMailbox> unsent_;
+  std::unique_ptr<CGuiDocPhoneBook> simPhoneBook_;
+  std::unique_ptr<CGuiDocPhoneBook> filePhoneBook_;
+  int32_t simListState_;
+  int32_t slotStatusState_ = SMS_REQ_NONE;
+  int32_t phonebookMemState_;
+  int32_t phonebookEntriesState_;
+  int32_t fragmentInFlight_ = -1;
+  int32_t simSlotsTotal_ = -1;
+  int32_t simSlotsUsed_ = -1;
+  int32_t smsConfigState_ = 0;
+  int32_t smsConfigStep_ = 0;
+  bool setSmsConfigSupported_ = true;
+  bool msgStatusUpdateSupported_ = true;
+  bool newMessage_ = false;
+  bool voiceMail_ = false;
+  std::deque<int32_t> readsInProgress_;
+  std::deque<int32_t> readsToRetry_;
+  int32_t messagesViewFolder_ = 0;  // 0 SIM inbox, 1 Saved, 2 Sent, 3 Unsent
+  int32_t phoneBookShown_ = 0;      // 0 SIM book, 1 file book
+  CLookupDialogUi* lookupDialog_ = nullptr;
+
+  // ---- settings
+  std::unique_ptr<CGuiDocItem> items_[kGuiDocItemCount];
+  // The card took the UCS2 character set (status texts, SIM info and SIM phone-book writes
+  // use UCS2 from then on).
+  bool charsetConfirmed_ = false;
+  CDalRequestList statusList_;
+  CDalRequestList phonebookReadList_;
+  CDalRequestList simMessageList_;
+  CDalRequestList charsetList_;
+  CDalRequestList gsmRegList_;
+  CDalRequestList gprsRegList_;
+  CDalMemberSink<CGuiDoc> statusSink_;
+  CDalMemberSink<CGuiDoc> phonebookSink_;
+  CDalMemberSink<CGuiDoc> smsListSink_;
+  CDalMemberSink<CGuiDoc> charsetSink_;
+  CDalMemberSink<CGuiDoc> smsReadSink_;
+  CDalMemberSink<CGuiDoc> slotStatusSink_;
+};

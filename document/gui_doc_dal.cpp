@@ -1,0 +1,63 @@
+// The document's DAL callbacks, its small card operations and the member sinks of its
+// request lists.
+#include "dal/dal_ids.h"
+#include "document/dal_data_mgr.h"
+#include "document/gui_doc.h"
+#include "document/gui_doc_messages.h"
+
+void CGuiDoc::PumpDalEvents() {
+  if (link_) link_->PumpEvents();
+}
+
+void CGuiDoc::OnDunStatus(int status) {
+  if (link_) link_->ReportConnectionStatus(status);
+}
+
+void CGuiDoc::RequestSimInfo() {
+  if (simInfoState_ != 0) return;
+  simInfoState_ = 1;
+  if (link_) link_->RequestSimInfo();
+}
+
+bool CGuiDoc::QueueSetCharacterSet() {
+  CDalDataMgr::Queue(charsetList_);
+  return true;
+}
+
+// The list completes also when the card refused the set as not allowed (the data manager
+// marks the item unsupported and goes on), so the set's own state decides.
+bool CGuiDoc::OnCharacterSetDone(int32_t, int32_t, DalContext, int32_t status) {
+  if (status == kDalStatusDiscarded) return true;
+  if (status == kDalStatusComplete && Item(GUIDOC_ITEM_STARTUP_CHARSET).setState == DALDATA_VALID)
+    charsetConfirmed_ = true;
+  return true;
+}
+
+// The network picture is taken from the status answer by the network status handling,
+// the SIM phone book's size and entries by the phone-book logic, the slot usage and the
+// single reads by the SMS logic. The status list asks for no discard notice, so nothing
+// of this runs while the document goes.
+bool CGuiDoc::OnStatusData(int32_t, int32_t, DalContext, int32_t) { return true; }
+bool CGuiDoc::OnPhonebookReadDone(int32_t, int32_t, DalContext, int32_t) { return true; }
+bool CGuiDoc::OnSmsReadDone(int32_t, int32_t, DalContext, int32_t) { return true; }
+bool CGuiDoc::OnSlotStatusDone(int32_t, int32_t, DalContext, int32_t) { return true; }
+
+// Message reads and lists are taken by the SMS logic. A list of one set-only item made on
+// the heap (a deletion) carries the item as its context: the frame's progress takes a
+// step unless the list was discarded, and the item goes with the list.
+bool CGuiDoc::OnSmsListDone(int32_t cmdId, int32_t, DalContext context, int32_t status) {
+  if (cmdId == DAL_CMD_DELETE_SIM_SMS_MSG) {
+    if (status != kDalStatusDiscarded) ui_.StepProgress();
+    delete reinterpret_cast<CDalData*>(context);
+  }
+  return true;
+}
+
+void CGuiDoc::PostUpdateAllViews() { platform::PostMessage(ui_.MainWindow(), WM_UPDATE_ALL_VIEWS, 0, 0); }
+
+void CGuiDoc::RefreshStatus() {
+  if (CStatusViewUi* view = ui_.StatusView()) {
+    view->RefreshAll();
+    if (ui_.IsStatusViewActive()) PostUpdateAllViews();
+  }
+}
