@@ -19,6 +19,7 @@
 
 #include "dun/connection_profile.h"
 #include "dun/dun_status.h"
+#include "platform/ras/ras.h"
 #include "platform/registry.h"
 #include "platform/sync.h"
 
@@ -71,6 +72,13 @@ struct DunLayerState {
   std::atomic<int64_t> connectTime{0};
   // Set before each connect from the configuration's AdjustWin98RouteMetrics (DunSetFixMetric).
   std::atomic<bool> fixMetric{false};
+
+  // The RAS connection handle of the current CSD call (null: none held).
+  std::atomic<platform::HRASCONN> rasHandle{nullptr};
+  // The run-time binding of the RAS statistics function, taken at its first use and kept
+  // until the layer's stop (DunReleaseStatisticsBinding); null while unbound or missing.
+  std::atomic<bool> rasStatisticsBound{false};
+  std::atomic<platform::RasGetConnectionStatisticsFn> rasStatistics{nullptr};
 
   // The adapter monitor thread and its kill event; started and stopped under monitorMutex.
   std::mutex monitorMutex;
