@@ -52,17 +52,19 @@ void Terminate(char* field, size_t width) {
 
 }  // namespace
 
-void DunTerminateProfileTexts(DunConnectionProfile* p) {
-  Terminate(p->networkName, sizeof p->networkName);
-  Terminate(p->userName, sizeof p->userName);
-  Terminate(p->password, sizeof p->password);
+void DunForEachProfileText(DunConnectionProfile* p, void (*visit)(char* field, size_t width)) {
+  visit(p->networkName, sizeof p->networkName);
+  visit(p->userName, sizeof p->userName);
+  visit(p->password, sizeof p->password);
   if (p->type == DUN_PROFILE_CSD) {
-    Terminate(p->csd.phoneNumber, sizeof p->csd.phoneNumber);
-    Terminate(p->csd.domain, sizeof p->csd.domain);
-    Terminate(p->csd.areaCode, sizeof p->csd.areaCode);
-    Terminate(p->csd.callbackNumber, sizeof p->csd.callbackNumber);
+    visit(p->csd.phoneNumber, sizeof p->csd.phoneNumber);
+    visit(p->csd.domain, sizeof p->csd.domain);
+    visit(p->csd.areaCode, sizeof p->csd.areaCode);
+    visit(p->csd.callbackNumber, sizeof p->csd.callbackNumber);
   } else {
-    Terminate(p->gprs.apn, sizeof p->gprs.apn);
-    Terminate(p->gprs.secondaryApn, sizeof p->gprs.secondaryApn);
+    visit(p->gprs.apn, sizeof p->gprs.apn);
+    visit(p->gprs.secondaryApn, sizeof p->gprs.secondaryApn);
   }
 }
+
+void DunTerminateProfileTexts(DunConnectionProfile* p) { DunForEachProfileText(p, Terminate); }

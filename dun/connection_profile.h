@@ -126,6 +126,9 @@ const DunConnectionProfile& DunBlankGprsProfile();
 // field is emptied) and clears every byte after each terminator, so that two profiles
 // with the same texts compare equal byte for byte.
 void DunTerminateProfileTexts(DunConnectionProfile* profile);
+// Calls `visit` with each text field of the profile's type (the password field among them)
+// and its width.
+void DunForEachProfileText(DunConnectionProfile* profile, void (*visit)(char* field, size_t width));
 
 // Fixed text fields: `text` cut to at most width - 1 bytes (at a character boundary),
 // the rest of the field cleared.

@@ -10,6 +10,7 @@ class DalDriver final : public DunDriverSource {
   int GetGprsState(int32_t* state, int32_t* subCode) override { return dalGetGprsState(state, subCode); }
   uint32_t GetGprsRequestCount() override { return dalGetGprsRequestCount(); }
   int GetIpAddress(uint32_t* address) override { return dalGetIpAddress(address); }
+  int GetStatistics(uint32_t c[6]) override { return dalGetStatistics(&c[0], &c[1], &c[2], &c[3], &c[4], &c[5]); }
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "common/str_util.h"
 #include "dun/adapter_monitor.h"
 #include "dun/dialup.h"
+#include "dun/default_lists.h"
+#include "dun/statistics.h"
 #include "dun/dun_result.h"
 #include "dun/layer_state.h"
 #include "dun/registry_store.h"
@@ -123,6 +125,8 @@ int DunShutdown() {
   s.gprsRequestCount = 0;
   s.connectTime = 0;
   std::memset(s.programFolder, 0, sizeof s.programFolder);
+  DunReleaseStatisticsBinding();
+  DunFreeDefaultLists();
   DunRegShutdown();
   // A monitor that is still on its way out may yet read the names.
   if (stopped) {

@@ -102,6 +102,11 @@ struct DunLayerState {
   // configuration's AdjustWin98RouteMetrics (DunSetFixMetric).
   std::atomic<bool> fixMetric{false};
 
+  // The run-time binding of the RAS statistics function, taken at its first use and kept
+  // until the layer's stop (DunReleaseStatisticsBinding); null while unbound or missing.
+  std::atomic<bool> rasStatisticsBound{false};
+  std::atomic<platform::RasGetConnectionStatisticsFn> rasStatistics{nullptr};
+
   // The adapter monitor thread and its kill event; started and stopped under monitorMutex.
   // monitorStarted is set while the monitor started by the layer's start runs.
   std::mutex monitorMutex;

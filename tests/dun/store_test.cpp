@@ -17,45 +17,8 @@ namespace {
 
 using namespace platform;
 using duntest::Bytes;
-
-DunConnectionProfile FullGprsProfile() {
-  DunConnectionProfile p;
-  DunInitGprsProfile(&p);
-  DunSetProfileText(p.networkName, sizeof p.networkName, "Simnet GPRS");
-  p.options = DUN_OPT_STATIC_IP | DUN_OPT_STATIC_DNS;
-  DunSetProfileText(p.gprs.apn, sizeof p.gprs.apn, "internet.simnet");
-  DunSetProfileText(p.gprs.secondaryApn, sizeof p.gprs.secondaryApn, "wap.simnet");
-  for (uint32_t i = 0; i < kDunQosCount; ++i) {
-    p.gprs.requestedQos[i] = 10 + i;
-    p.gprs.minimumQos[i] = 20 + i;
-  }
-  p.gprs.useSecondaryApn = 1;
-  p.gprs.apnIndex = 3;
-  DunSetProfileText(p.userName, sizeof p.userName, "anna");
-  DunSetProfileText(p.password, sizeof p.password, "s3cret pass");
-  p.savePassword = 1;
-  const uint8_t ip[4] = {10, 1, 2, 3}, dns[4] = {192, 168, 7, 1}, alt[4] = {8, 8, 4, 4};
-  std::memcpy(p.staticIp, ip, 4);
-  std::memcpy(p.dns, dns, 4);
-  std::memcpy(p.altDns, alt, 4);
-  p.dataCompression = 1;
-  p.headerCompression = 1;
-  p.disableWizardPages = DUN_SKIP_USER_PAGE | DUN_SKIP_APN_PAGE;
-  return p;
-}
-
-DunConnectionProfile FullCsdProfile() {
-  DunConnectionProfile p;
-  DunInitCsdProfile(&p);
-  DunSetProfileText(p.networkName, sizeof p.networkName, "Simnet CSD");
-  DunSetProfileText(p.password, sizeof p.password, "dial-in");
-  p.savePassword = 1;
-  p.disableWizardPages = DUN_SKIP_USER_PAGE;
-  p.csd.lineType = DUN_LINE_ISDN_V120;
-  p.csd.transparentMode = 1;
-  p.csd.bitRate = 64;
-  return p;
-}
+using duntest::FullCsdProfile;
+using duntest::FullGprsProfile;
 
 struct StoredValue {
   std::string name;
