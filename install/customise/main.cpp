@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "install/command_tokens.h"
 #include "install/customise/homol_build.h"
 #include "install/customise/homol_ini.h"
 #include "platform/folders.h"
@@ -17,19 +18,6 @@
 #include "platform/process.h"
 
 namespace {
-
-// The command line's tokens, separated by blanks, tabs and line ends.
-std::vector<std::string> Tokens(const std::string& commandLine) {
-  std::vector<std::string> tokens;
-  size_t i = 0;
-  while ((i = commandLine.find_first_not_of(" \t\r\n", i)) != std::string::npos) {
-    size_t end = commandLine.find_first_of(" \t\r\n", i);
-    if (end == std::string::npos) end = commandLine.size();
-    tokens.push_back(commandLine.substr(i, end - i));
-    i = end;
-  }
-  return tokens;
-}
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -42,7 +30,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = platform::ProgramFolder();
   if (folder.empty()) return 1;
 
-  std::vector<std::string> tokens = Tokens(platform::OwnCommandLine(argc, argv));
+  std::vector<std::string> tokens = CommandTokens(platform::OwnCommandLine(argc, argv));
   std::string iniName = kHomolDefaultIni;
   std::vector<std::string> sections{kHomolDefaultSection};
   if (!tokens.empty()) {

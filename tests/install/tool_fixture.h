@@ -38,17 +38,23 @@ class ToolRun : public ::testing::Test {
     std::ofstream(ProgramFolder() / name, std::ios::binary) << text;
   }
 
-  // Runs the tool (from the program folder) with the arguments; its exit code, or -1
-  // when it does not start.
-  int Run(const std::string& tool, const std::vector<std::string>& args = {}) {
-    fs::path program = ProgramFolder() / tool;
+  // Puts a built program into the program folder as `name` (a path below it; the
+  // program's own name when empty) and returns its path.
+  fs::path Place(const std::string& tool, const std::string& name = {}) const {
+    fs::path program = ProgramFolder() / (name.empty() ? tool : name);
     if (!fs::exists(program)) {
-      fs::create_directories(ProgramFolder());
+      fs::create_directories(program.parent_path());
       std::error_code ec;
       fs::create_hard_link(fs::path(QORWW_BIN_DIR) / tool, program, ec);
       if (ec) fs::copy_file(fs::path(QORWW_BIN_DIR) / tool, program);
     }
-    std::vector<std::string> argv{program.string()};
+    return program;
+  }
+
+  // Runs the tool (from the program folder) with the arguments; its exit code, or -1
+  // when it does not start.
+  int Run(const std::string& tool, const std::vector<std::string>& args = {}) {
+    std::vector<std::string> argv{Place(tool).string()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string error;
     std::optional<int> code = platform::RunProcess(argv, &error);
