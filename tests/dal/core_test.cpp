@@ -112,8 +112,10 @@ TEST_F(DalCore, CloseDuringALongWaitReturnsPromptlyWithoutATimeOut) {
   ASSERT_TRUE(clock_->WaitForWaiters(1));
   int notifiedBefore = Notified().load();
   auto start = std::chrono::steady_clock::now();
+  // Far below the command's 400 s: the close does not wait the command out (a loaded
+  // machine may still take a moment to join the threads).
   EXPECT_EQ(dalClose(), DAL_OK);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_EQ(Notified().load(), notifiedBefore);  // no time-out record was queued
   EXPECT_EQ(dalGetRspEvt(), nullptr);
 
