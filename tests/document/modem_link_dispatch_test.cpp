@@ -14,23 +14,18 @@
 #include "document/dal_data_mgr.h"
 #include "document/guidoc_events.h"
 #include "document/modem_link.h"
+#include "tests/document/fake_link.h"
 #include "tests/document/modem_link_fixture.h"
 
 using namespace linktest;
 
 namespace {
 
-DalRspEvtRecord* Record(int32_t kind, int32_t id, std::initializer_list<int32_t> words = {}) {
-  DalRspEvtRecord* r = dalAllocRspEvt(kind, id);
-  size_t i = 0;
-  for (int32_t w : words) std::memcpy(r->payload + 4 * i++, &w, 4);
-  return r;
-}
 DalRspEvtRecord* Rsp(int32_t id, std::initializer_list<int32_t> words = {}) {
-  return Record(DAL_KIND_RESPONSE, id, words);
+  return doctest::FakeLink::Record(DAL_KIND_RESPONSE, id, words);
 }
 DalRspEvtRecord* Evt(int32_t id, std::initializer_list<int32_t> words = {}) {
-  return Record(DAL_KIND_EVENT, id, words);
+  return doctest::FakeLink::Record(DAL_KIND_EVENT, id, words);
 }
 
 // What the hooks saw, and whether they claim (and then free) what they see.
