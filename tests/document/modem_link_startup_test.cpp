@@ -210,8 +210,8 @@ TEST_F(ModemLinkOnCard, SynchronisationGetsThreeAttempts) {
 // Notifications posted while there is no main window, or after it has gone, are dropped;
 // the records wait in the DAL and are all taken at the next notification that arrives.
 TEST_F(ModemLinkOnCard, NotificationsWithoutMainWindowAreDroppedAndTheRecordsWait) {
-  ASSERT_TRUE(OpenAndBind());
   const int before = dalLiveBlocks();
+  ASSERT_TRUE(OpenAndBind());
   link_->SynchronizeDal();  // no main window yet
   ASSERT_TRUE(card_->WaitReceived("qorww_CTRL0", "AT\r"));
   platform::TargetHandle gone = platform::kNullTarget;
@@ -232,7 +232,9 @@ TEST_F(ModemLinkOnCard, NotificationsWithoutMainWindowAreDroppedAndTheRecordsWai
   card_->SendUnsolicited("+CGREG: 2");
   ASSERT_TRUE(loop.RunUntil([&] { return doc_->gprsRegistrations.size() == 4; }));
   EXPECT_EQ(doc_->gprsRegistrations, (V{1, 5, 0, 2}));
-  EXPECT_EQ(dalLiveBlocks(), before) << "every record taken was freed";
+  CDalDataMgr::EmptyCommandQueues();
+  link_.reset();  // the DAL frees what it still holds itself
+  EXPECT_EQ(dalLiveBlocks(), before) << "every record taken was freed, once";
 }
 
 TEST_F(ModemLinkOnCard, OpenToTheFirstPinEvent) {
