@@ -8,15 +8,13 @@
 #include "dal/dal_ids.h"
 #include "dal/dal_payloads.h"
 #include "document/dal_data_mgr.h"
+#include "document/field_text.h"
 
 namespace {
 
 constexpr int32_t kCopsSetFormatOnly = 3;
 constexpr int32_t kCopsLongAlphanumeric = 0;
 constexpr int32_t kCopsNumeric = 2;
-
-// A text field of a buffer, read up to its terminator (or the field's end).
-std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 void BuildFormatSwitch(CDalData& item, int32_t format) {
   auto* args = item.setParams.As<DalOperatorSelectArgs>();

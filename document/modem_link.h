@@ -1,0 +1,117 @@
+// The modem link: the document's one client of the DAL. It finds the card among the
+// present modem devices, loads that model's configuration section, opens the DAL on the
+// configured control interface, starts the dial-up layer, and carries every DAL response
+// and event back to the document on the graphical thread. It also runs the two start-up
+// conversations that the document's state machine drives through it: the NOP
+// synchronisation and the PIN-status query.
+//
+// Threads: dalNotifyCallback (a DAL thread) and dunStatusCallback (a dial-up thread) only
+// post to the main window; everything else runs on the graphical thread, with no locks.
+// Records are taken off the DAL's queue only on the graphical thread, and each is freed
+// exactly once: by the dispatch, or by the hook that claims it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dal/dal_records.h"
+#include "document/dal_data.h"
+#include "document/dal_link.h"
+#include "document/dal_request.h"
+#include "document/dal_result_sink.h"
+#include "document/modem_link_doc.h"
+
+// The command id DunSetup reports when it left no command outstanding.
+inline constexpr int32_t kDunNoSetupCommand = 96;
+
+class CModemLink : public CDalLink {
+ public:
+  // Builds the NOP item; no hooks, not opened, dial-up layer not started.
+  explicit CModemLink(CModemLinkDoc* doc);
+  // Stops the dial-up layer (or frees its default lists when it never started), then
+  // closes the DAL.
+  ~CModemLink() override;
+
+  // The document goes (null) or comes. Records that arrive without a document are freed.
+  void SetDocument(CModemLinkDoc* doc);
+
+  // Finds and opens the card; true when the DAL opened. No supported modem: false, and
+  // nothing else is done. A link that is open already closes its DAL first (after handing
+  // on the records still queued), so a re-opened card gets a fresh DAL.
+  bool Open();
+  // Whether the card is there (its control interface opens and a supported modem is
+  // installed), without opening the DAL.
+  bool Probe();
+  // Starts the dial-up layer for the matched modem; also retried by the status refresh.
+  void InitDun();
+
+  // On WM_DAL_NOTIFY: takes every record off the DAL's queue and dispatches each.
+  void PumpEvents();
+  // Dispatches one record (and frees it unless a hook claims it).
+  void dalEventCallback(DalRspEvtRecord* record);
+
+  void SetResponseHook(ResponseHook hook) override { responseHook_ = hook; }
+  // Sees the SIM toolkit events (18 to 29) before the response hook.
+  void SetStkHook(ResponseHook hook) { stkHook_ = hook; }
+
+  // One DAL command with its argument block (class word 0); the DAL's result.
+  int SendCommand(int32_t cmdId, const void* params, uint32_t size) override;
+  int ResetCard();
+
+  // Results of the link's own request lists; true when done with the result.
+  bool OnRequestResult(int32_t cmdId, int32_t rspId, int32_t status);
+  // Queues the NOP set (three attempts in all); returns 0.
+  int SynchronizeDal();
+  // Queues the PIN-status query (with the attempts left first, once they are known to be
+  // answered); returns 0.
+  int QueuePinStatus();
+  // Turns the PIN status answer into a document event, then refreshes the views.
+  void PostPinStatusEvent();
+
+  // Error answers, command completions and the automatic connect, as the dispatch hands
+  // them on.
+  void HandleError(const DalRspEvtRecord* record, int32_t rspId);
+  void OnCommandComplete(int32_t cmdId);
+  void CheckAutoConnect();
+
+  bool IsOpened() const { return opened_; }
+  bool IsDunInitialised() const { return dunInitialised_; }
+  int NopRetries() const { return nopRetries_; }
+  CDalData& NopItem() { return nopItem_; }
+
+ private:
+  CDalRequestList NopList();
+
+  CModemLinkDoc* doc_;
+  bool opened_ = false;
+  bool dunInitialised_ = false;
+  int32_t setupCommand_ = kDunNoSetupCommand;
+  bool waitingForSetup_ = false;
+  bool waitingForAttach_ = false;
+  std::string connectionName_;
+  CDalData nopItem_;
+  int nopRetries_ = 0;
+  ResponseHook responseHook_ = nullptr;
+  ResponseHook stkHook_ = nullptr;
+};
+
+// The result sink of the link's own lists: the context is the link.
+class CModemLinkSink final : public CDalResultSink {
+ public:
+  bool OnResult(int32_t cmdId, int32_t rspId, DalContext context, int32_t status) override;
+  static CModemLinkSink& Instance();
+};
+
+// The first present modem whose friendly name contains a section name of modems.ini (from
+// index 1 on: entry 0, the Default section, never matches), in device order, then section
+// order: its friendly name goes to *friendlyName and the section name is returned. None:
+// both empty.
+std::string findModem(const std::vector<std::string>& sections, std::string* friendlyName);
+
+// The DAL's notification procedure: posts WM_DAL_NOTIFY to the main window (dropped while
+// there is none; the records wait for the next notification). Does nothing else.
+void dalNotifyCallback(DalRspEvtRecord* record);
+// The dial-up layer's status callback: posts WM_DUN_NOTIFY with the status while a link
+// with a document exists.
+void dunStatusCallback(int status);
