@@ -1,0 +1,1 @@
+set(libs uninstall_core platform)
