@@ -5,7 +5,8 @@
 //   DeviceID0, DeviceID1, ...  hardware ids (64 characters each); the list ends at the
 //                     first value shorter than 37 characters, at most 128
 //   Device, ShortCompanyName (ModemProvider), FullCompanyName, ShortProductName,
-//   FullProductName, Version, UninstallKey, SoftwareKey, ServiceName (DeviceServiceName)
+//   FullProductName, Version, ServiceName (DeviceServiceName), each cut to its field;
+//   UninstallKey, SoftwareKey (key paths: left empty when they do not fit whole)
 //   FriendlyNames, InstalledFiles  ","-separated; an entry of 128 characters or more ends
 //                     the list, at most 64 entries; an empty value gives one empty entry
 //   AppletsNumber     0 to 8, then Applet<i>.Class, Applet<i>.Name, Applet<i>.Autorun
@@ -14,7 +15,8 @@
 //                     of the running system
 //   DeviceClass       ","-separated, at most 4 names of 8 characters, all with order 0
 //   RegKeysNumber     0 to 64, then RegKey<i>.Order, .BaseKey ("HKLM"), .SubKey,
-//                     .DeleteNonEmpty (a number), .SearchSubKeys
+//                     .DeleteNonEmpty (a number), .SearchSubKeys; an entry whose
+//                     SubKey or SearchSubKeys does not fit whole gets no base key
 // Every INI description forces the local removal; it never sets RemoveDevice, shortcuts,
 // folders, services or the control-panel shortcut names.
 #pragma once

@@ -3,9 +3,10 @@
 //
 // Layout accepted:
 //   text values   ModemProvider, FullCompanyName, ShortProductName, FullProductName,
-//                 Version, Device, UninstallKey, CplShortcutFolderName,
-//                 CplShortcutItemName, SoftwareKey, DeviceServiceName (each cut to its
-//                 field), WinVer ("WDM98", "WDM2k", "NT4", "VxD", exact)
+//                 Version, Device, CplShortcutFolderName, CplShortcutItemName,
+//                 DeviceServiceName (each cut to its field); UninstallKey, SoftwareKey
+//                 (key paths: left empty when they do not fit whole); WinVer ("WDM98",
+//                 "WDM2k", "NT4", "VxD", exact)
 //   flags         PreserveSoftwareKey, ForceLocalUninstall, RemoveDevice: set when a value
 //                 of that name (any type) is present; RemoveDevice stays off in upgrade mode
 //   FriendlyNames one value per hardware id: its name the id, its data friendly names
@@ -17,8 +18,12 @@
 //                 the class name
 //   RegistryKeys  one sub-key per key, named by its order number, with BaseKey ("HKLM"),
 //                 SubKey (":" for "\"), DeleteIfNonEmpty (present) and SearchSubKeys
-// Lists split at ";" skip empty parts. Data that is not a text (REG_SZ or REG_EXPAND_SZ)
-// reads as an empty text.
+//                 (an entry whose SubKey or SearchSubKeys does not fit whole gets no base
+//                 key, so the removal skips it)
+// The unnamed FriendlyNames value, and a name that is blanks or holds a control
+// character, gives no hardware id (its friendly names still count). Lists split at ";"
+// skip empty parts. Data that is not a text (REG_SZ or REG_EXPAND_SZ) reads as an empty
+// text.
 #pragma once
 
 #include "install/uninstall/description.h"
