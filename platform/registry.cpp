@@ -49,7 +49,7 @@ State& S() {
 
 HiveFileSpec MachineSpec() {
   HiveFileSpec spec;
-  spec.file = RootFolder() / "registry" / "machine.db";
+  spec.file = MachineHiveFile();
   spec.mode = 0644;
   spec.dirMode = 0755;
   return spec;
@@ -286,6 +286,8 @@ LONG DeleteKeyImpl(HKEY parent, const char* subKey, bool tree) {
 }
 
 }  // namespace
+
+fs::path MachineHiveFile() { return RootFolder() / "registry" / "machine.db"; }
 
 LONG RegCreateKeyEx(HKEY parent, const char* subKey, REGSAM access, HKEY* result, DWORD* disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;

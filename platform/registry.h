@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -135,5 +136,9 @@ LONG RegSetString(HKEY key, const char* name, const std::string& value, DWORD ty
 LONG RegSetDword(HKEY key, const char* name, DWORD value);
 LONG RegSetMultiString(HKEY key, const char* name, const std::vector<std::string>& values);
 LONG RegSetBinary(HKEY key, const char* name, const void* data, DWORD size);
+
+// The file of the machine hive (QORWW_ROOT/registry/machine.db), for a caller that must
+// know who can change it.
+std::filesystem::path MachineHiveFile();
 
 }  // namespace platform
