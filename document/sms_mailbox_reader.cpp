@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "document/sms_date_text.h"
 #include "document/sms_folder.h"
 #include "document/sms_mailbox.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 constexpr std::string_view kSeparator = "From ";
 constexpr std::string_view kNoSender = "???@???";
+constexpr int kFirstYear = 1;
+constexpr int kLastYear = 9999;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -37,6 +40,13 @@ int HeaderNumber(std::string_view s) {
   return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
+// A text header's value: control characters as blanks (as the writer writes them), then
+// the blanks after the colon skipped.
+std::string HeaderText(std::string_view afterColon) {
+  const std::string value = MailboxHeaderValue(afterColon);
+  return std::string(SkipBlanks(value));
+}
+
 // The headers of one record, with their defaults.
 struct RecordHeaders {
   std::string_view separatorRest;  // the separator line after "From "
@@ -56,13 +66,13 @@ struct RecordHeaders {
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;  // no name: ignored
     const std::string_view name = line.substr(0, colon);
-    const std::string_view value = SkipBlanks(line.substr(colon + 1));
+    const std::string_view value = line.substr(colon + 1);
     if (name == "From") {
-      sender = MailboxHeaderValue(value);
+      sender = HeaderText(value);
     } else if (name == "To") {
-      recipient = MailboxHeaderValue(value);
+      recipient = HeaderText(value);
     } else if (name == "X-Status") {
-      statusText = MailboxHeaderValue(value);
+      statusText = HeaderText(value);
     } else if (name == "X-StatusVal") {
       statusValue = HeaderNumber(value);
     } else if (name == "X-CanRetry") {
@@ -76,7 +86,7 @@ struct RecordHeaders {
     } else if (name == "X-EncodeFormat") {
       encodeFormat = HeaderNumber(value);
     } else if (name == "X-ServiceCenterNum") {
-      serviceCentre = MailboxHeaderValue(value);
+      serviceCentre = HeaderText(value);
     } else if (name == "X-FragmentIndex") {
       fragmentIndex = HeaderNumber(value);
     }
@@ -132,12 +142,24 @@ class MailboxReader {
     const bool join = message_ && (headers_.fragmentIndex >= 0 ? headers_.fragmentIndex != 0 : headers_.seqNum != 1);
     if (!join) {
       Finish();
-      message_ = std::make_unique<CSmsMessage>();
+      message_ = std::make_unique<CSmsMessage>(blank_);
     }
     CSmsMessage& m = *message_;
     m.SetSender(headers_.sender);
     m.SetRecipient(headers_.recipient);
-    m.SetTimeFromText(headers_.DateText());
+    // The parts of a message carry one date: it is read once.
+    const std::string_view date = headers_.DateText();
+    if (haveDate_ && date == lastDateText_) {
+      m.SetTime(lastDate_);
+    } else {
+      m.SetTimeFromText(date);
+      // A year that the separator line's date cannot hold (four digits) counts as an
+      // unreadable date.
+      if (m.GetTime().year < kFirstYear - 2000 || m.GetTime().year > kLastYear - 2000) m.SetTime(LocalTimeStampNow());
+      lastDate_ = m.GetTime();
+      lastDateText_ = date;
+      haveDate_ = true;
+    }
     m.SetConcatRefNum(headers_.ref);
     m.SetEncodeFormat(headers_.encodeFormat);
     m.SetAttemptsLeft(headers_.attempts);
@@ -180,7 +202,11 @@ class MailboxReader {
   }
 
   CSmsFolder& folder_;
+  const CSmsMessage blank_;  // what a new message starts from (its time is replaced)
   RecordHeaders headers_;
+  bool haveDate_ = false;
+  std::string lastDateText_;
+  DalTimeStamp lastDate_{};
   bool inHeaders_ = false;
   bool inBody_ = false;
   int bodyLines_ = 0;

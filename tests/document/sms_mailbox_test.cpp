@@ -11,7 +11,9 @@
 
 #include "document/sms_file_folder.h"
 #include "tests/document/sms_folder_dump.h"
+#include "platform/clock.h"
 #include "tests/platform/temp_folder.h"
+#include "tests/platform/wall_time.h"
 
 namespace {
 
@@ -207,6 +209,27 @@ TEST_F(SmsMailbox, RecordsJoinByTheirFragmentIndex) {
   EXPECT_EQ(b.GetFragment(2)->Body, "c2");
   EXPECT_EQ(b.GetExpectedFragments(), 2);
   EXPECT_EQ(folder.GetAt(2)->GetFragment(0)->Body, "c1");
+}
+
+TEST_F(SmsMailbox, DatesThatCannotBeReadTakeTheCurrentTimeAndValuesTheirCleanForm) {
+  platform::ScopedManualClock clock;
+  clock->SetWallTime(testutil::UtcWallTime(2026, 5, 4, 3, 2, 1));
+  const char* file =
+      "From A no date at all\nFrom: A\n\n"
+      "From A Thu Dec 17 11:57:58 20260 +0\nFrom: A\n\n"  // a year past 9999
+      "From \x01" "B Thu Dec 17 11:57:58 2026 +0\nFrom: \x01" "B\nX-Status: \x02\x03\n\n";
+  CSmsFolder folder(kSmsFolderReceived);
+  ParseMailbox(file, folder);
+  ASSERT_EQ(folder.GetCount(), 3);
+  for (int i = 0; i < 2; ++i) {
+    const DalTimeStamp t = folder.GetAt(i)->GetTime();
+    EXPECT_EQ(std::vector<int>({t.day, t.month, t.year, t.hour, t.minute, t.second}),
+              std::vector<int>({4, 5, 26, 3, 2, 1}));
+  }
+  // Control characters read as blanks, and blanks after the colon are skipped.
+  EXPECT_EQ(folder.GetAt(2)->GetSender(), "B");
+  EXPECT_EQ(folder.GetAt(2)->GetFragment(0)->StatusText, "");
+  EXPECT_EQ(folder.GetAt(2)->GetTime().day, 17);
 }
 
 // The body as it comes back: line ends as CR LF (a CR before an LF is part of the line
