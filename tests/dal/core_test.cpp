@@ -95,6 +95,7 @@ TEST_F(DalCore, SuspendEndsTheCommandInFlightAndAnswersTheRestUnwritten) {
 TEST_F(DalCore, CloseDuringALongWaitReturnsPromptlyWithoutATimeOut) {
   const int blocksBefore = dalLiveBlocks();
   // A record taken before the close stays valid after it.
+  const int notifiedAtStart = Notified().load();
   DalCmdRecord nop = Cmd(DAL_CMD_NOP);
   ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
   ASSERT_TRUE(card_.WaitReceived(kCtrl, "AT\r\n"));
@@ -105,6 +106,10 @@ TEST_F(DalCore, CloseDuringALongWaitReturnsPromptlyWithoutATimeOut) {
     if (!kept) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_NE(kept, nullptr);
+  // The notice of that record comes after it is queued, so it may still be on its way.
+  for (int i = 0; i < 5000 && Notified().load() == notifiedAtStart; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(Notified().load(), notifiedAtStart);
 
   DalCmdRecord list = Cmd(DAL_CMD_GET_OPERATOR_LIST);  // waits up to 400 s
   ASSERT_EQ(dalSendCmd(&list), DAL_OK);
