@@ -5,9 +5,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <thread>
 
 #include "platform/device.h"
+#include "platform/last_error.h"
 #include "platform/ndis.h"
 #include "tests/dun/wireless_fixture.h"
 #include "tests/platform/temp_folder.h"
@@ -332,6 +335,79 @@ TEST_F(WirelessTest, TheRelayRoadOfWindows9xFailsCleanlyWithoutTheRelay) {
   clock_->Advance(Milliseconds(kWlanOpenThrottleMs));
   EXPECT_FALSE(doc_.Open());
   EXPECT_EQ(TraceCount(trace_, kNoDevice), 2);
+}
+
+// The maker's 9x relay driver as a test stands it up: it records its bind and unbind
+// requests and answers the RSSI query while bound.
+struct RelayLog {
+  std::vector<uint32_t> codes;
+  std::string boundTo;
+  bool failBind = false;
+};
+
+class FakeRelay final : public Device {
+ public:
+  explicit FakeRelay(RelayLog* log) : log_(log) {}
+  long Read(void*, size_t) override { return -1; }
+  bool WaitReadable(int) override { return true; }
+  long Write(const void*, size_t) override { return -1; }
+  bool GetCommTimeouts(CommTimeouts*) override { return false; }
+  bool SetCommTimeouts(const CommTimeouts&) override { return false; }
+  void Close() override {}
+  bool IoControl(uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize,
+                 uint32_t* bytes) override {
+    log_->codes.push_back(code);
+    *bytes = 0;
+    if (code == IOCTL_WLAN_RELAY_BIND) {
+      if (log_->failBind || inSize != 80 || in != out) return Fail();
+      log_->boundTo = std::string(static_cast<const char*>(in));
+      bound_ = true;
+      return true;
+    }
+    if (code == IOCTL_WLAN_RELAY_UNBIND) {
+      bound_ = false;
+      return true;
+    }
+    if (code != IOCTL_NDIS_QUERY_GLOBAL_STATS || !bound_ || outSize < 4) return Fail();
+    int32_t dbm = -75;
+    std::memcpy(out, &dbm, 4);
+    *bytes = 4;
+    return true;
+  }
+
+ private:
+  static bool Fail() {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+  }
+  RelayLog* log_;
+  bool bound_ = false;
+};
+
+TEST_F(WirelessTest, TheRelayIsBoundToTheAdapterNumberAroundEveryRequest) {
+  testutil::ScopedEnv os("QORWW_OS_VERSION", "4.10");
+  RelayLog log;
+  struct Served {
+    uint64_t id;
+    ~Served() { RemoveNamedSimDevice(id); }
+  } relay{AddNamedSimDevice("QORWLRLY.VXD", [&](int*) { return std::make_unique<FakeRelay>(&log); })};
+  ASSERT_TRUE(doc_.Open());
+  EXPECT_EQ(doc_.DevicePath(), kWlanRelayPath);
+  const std::string key = doc_.AdapterKey();
+  ASSERT_EQ(key.rfind("System\\CurrentControlSet\\Services\\Class\\", 0), 0u) << key;
+  EXPECT_EQ(doc_.InstanceId(), key.substr(key.size() - 4));
+
+  EXPECT_EQ(doc_.GetRssi(), -75);
+  EXPECT_EQ(log.boundTo, doc_.InstanceId());
+  EXPECT_EQ(log.codes,
+            (std::vector<uint32_t>{IOCTL_WLAN_RELAY_BIND, IOCTL_NDIS_QUERY_GLOBAL_STATS, IOCTL_WLAN_RELAY_UNBIND}));
+
+  // A bind that fails closes the device.
+  log.failBind = true;
+  uint32_t v = 0;
+  EXPECT_EQ(doc_.QueryOidDword(OID_802_11_RSSI, &v), kWlanBindFailed);
+  EXPECT_TRUE(trace_.Contains("CWirelessDoc::Bind failed with code: 50"));
+  EXPECT_FALSE(doc_.IsOpen());
 }
 
 }  // namespace
