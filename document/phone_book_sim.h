@@ -34,13 +34,15 @@ class CPhoneBookSim : public CPhoneBook {
   ~CPhoneBookSim() override;
 
   // False, with nothing written or added, when the book holds as many entries as the SIM
-  // has slots. Otherwise the entry takes the lowest free SIM index, is written and appended.
+  // has slots (the refused entry is deleted: the book owns what it is given). Otherwise
+  // the entry takes the lowest free SIM index, is written and appended.
   bool Append(CPhoneBookEntry* entry) override;
   // Empties every slot on the card, last entry first.
   void RemoveAll() override;
   // Empties the entry's slot on the card, then removes it.
   bool RemoveAt(int index) override;
-  // Writes the entry to the SIM index it carries, then copies it into the book.
+  // Writes the entry to the SIM index it carries, then copies it into the book (nothing
+  // for an index outside the book).
   void SetAt(int index, const CPhoneBookEntry& entry) override;
   bool Save(const std::string& path) override { return CPhoneBook::Save(path); }
 
