@@ -130,6 +130,10 @@ class CGuiDoc final : public CNetworkInfoOwner {
   void SetLookupDialog(CLookupDialogUi* dialog) { lookupDialog_ = dialog; }
   CLookupDialogUi* GetLookupDialog() const { return lookupDialog_; }
 
+  // The phone books (null only while the document is made or goes).
+  CPhoneBookSim* SimPhoneBook() { return simPhoneBook_.get(); }
+  CPhoneBookFile* FilePhoneBook() { return filePhoneBook_.get(); }
+
   // SMS and phone-book step states.
   int32_t GetSimMessageListState() const { return simListState_; }
   int32_t GetSlotStatusState() const { return slotStatusState_; }
@@ -214,8 +218,8 @@ class CGuiDoc final : public CNetworkInfoOwner {
   std::unique_ptr<CGuiDocMailbox> saved_;
   std::unique_ptr<CGuiDocMailbox> sent_;
   std::unique_ptr<CGuiDocMailbox> unsent_;
-  std::unique_ptr<CGuiDocPhoneBook> simPhoneBook_;
-  std::unique_ptr<CGuiDocPhoneBook> filePhoneBook_;
+  std::unique_ptr<CPhoneBookSim> simPhoneBook_;
+  std::unique_ptr<CPhoneBookFile> filePhoneBook_;
   int32_t simListState_;
   int32_t slotStatusState_ = SMS_REQ_NONE;
   int32_t phonebookMemState_;

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "document/dal_link.h"
+#include "document/phone_book_file.h"
+#include "document/phone_book_sim.h"
 
 class CGuiDoc;
 
@@ -33,13 +35,9 @@ class CGuiDocMailbox {
   virtual bool Save() = 0;
 };
 
-// A phone book: the SIM book or the file book.
-class CGuiDocPhoneBook {
- public:
-  virtual ~CGuiDocPhoneBook() = default;
-  // An empty path writes the book to its own file.
-  virtual bool Save(const std::string& path) = 0;
-};
+// The phone books: the SIM book and the file book (an empty path saves the file book to
+// its own file).
+using CGuiDocPhoneBook = CPhoneBook;
 
 class CGuiDocOperatorCache {
  public:
@@ -95,6 +93,7 @@ class CGuiDocMaker {
   virtual std::unique_ptr<CGuiDocUsageRecord> MakeUsageRecord(const std::string& name) = 0;
   virtual std::unique_ptr<CGuiDocMailbox> MakeSimInbox(CGuiDoc& doc) = 0;
   virtual std::unique_ptr<CGuiDocMailbox> MakeMailboxFile(const std::string& path, int folderKind) = 0;
-  virtual std::unique_ptr<CGuiDocPhoneBook> MakeSimPhoneBook(CGuiDoc& doc) = 0;
-  virtual std::unique_ptr<CGuiDocPhoneBook> MakePhoneBookFile(const std::string& path) = 0;
+  virtual std::unique_ptr<CPhoneBookSim> MakeSimPhoneBook(CGuiDoc& doc) = 0;
+  // The file book, loaded from `path`.
+  virtual std::unique_ptr<CPhoneBookFile> MakePhoneBookFile(const std::string& path) = 0;
 };

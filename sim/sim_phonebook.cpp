@@ -159,6 +159,10 @@ SIM_SERVICE(phonebook) {
     e.number = a[1];
     if (a.size() > 2 && !a[2].empty() && !cmd.IntArg(2, &e.type)) return Result::Error();
     e.name = a.size() > 3 ? sim::FromCardText(Charset(cmd), a[3]) : "";
+    if (e.number.empty() && e.name.empty()) {  // an empty entry empties the slot
+      m.entries.erase(index);
+      return Result::Ok();
+    }
     if (e.number.size() > kNumberMax) return Result::Cme(26);  // dial string too long
     if (Utf8Chars(e.name) > kNameMax && e.name.rfind("80", 0) != 0 && e.name.rfind("81", 0) != 0 &&
         e.name.rfind("82", 0) != 0)

@@ -63,13 +63,14 @@ class FakeMailbox final : public CGuiDocMailbox {
   std::string name_;
 };
 
-// A phone book; the SIM one can hold a write list with the discard notice, as the SIM
-// book's background writes do (its item is made on the heap and goes with the list).
-class FakePhoneBook final : public CGuiDocPhoneBook {
+// What the phone-book stand-ins share: their name in the log and, for the SIM one, a
+// write list with the discard notice, as the SIM book's background writes hold (its item
+// is made on the heap and goes with the list).
+class FakeBookLog {
  public:
-  FakePhoneBook(PartLog& log, std::string name) : log_(log), name_(std::move(name)), sink_(this, &FakePhoneBook::OnWriteComplete) {}
-  ~FakePhoneBook() override { log_.push_back("~phonebook " + name_); }
-  bool Save(const std::string& path) override {
+  FakeBookLog(PartLog& log, std::string name) : log_(log), name_(std::move(name)), sink_(this, &FakeBookLog::OnWriteComplete) {}
+  virtual ~FakeBookLog() { log_.push_back("~phonebook " + name_); }
+  bool LogSave(const std::string& path) {
     log_.push_back("Save " + name_ + (path.empty() ? "" : " " + path));
     return true;
   }
@@ -90,7 +91,29 @@ class FakePhoneBook final : public CGuiDocPhoneBook {
  private:
   PartLog& log_;
   std::string name_;
-  CDalMemberSink<FakePhoneBook> sink_;
+  CDalMemberSink<FakeBookLog> sink_;
+};
+
+// A SIM book whose card never took UCS2 and whose progress steps go nowhere.
+class NoSimOwner final : public CPhoneBookSimOwner {
+ public:
+  bool IsCharacterSetConfirmed() const override { return false; }
+  void StepProgress() override {}
+};
+
+class FakeSimPhoneBook final : public CPhoneBookSim, public FakeBookLog {
+ public:
+  FakeSimPhoneBook(PartLog& log, std::string name) : CPhoneBookSim(owner_), FakeBookLog(log, std::move(name)) {}
+  bool Save(const std::string& path) override { return LogSave(path); }
+
+ private:
+  static inline NoSimOwner owner_;
+};
+
+class FakeFilePhoneBook final : public CPhoneBookFile, public FakeBookLog {
+ public:
+  FakeFilePhoneBook(PartLog& log, std::string name) : FakeBookLog(log, std::move(name)) {}
+  bool Save(const std::string& path) override { return LogSave(path); }
 };
 
 class FakeNamedPart final : public CGuiDocOperatorCache, public CGuiDocUsageRecord, public CGuiDocWireless,
@@ -138,14 +161,16 @@ class FakeGuiDocMaker final : public CGuiDocMaker {
     mailboxKinds[path] = kind;
     return Mailbox(path);
   }
-  std::unique_ptr<CGuiDocPhoneBook> MakeSimPhoneBook(CGuiDoc&) override { return Book("SIM book"); }
-  std::unique_ptr<CGuiDocPhoneBook> MakePhoneBookFile(const std::string& path) override { return Book(path); }
+  std::unique_ptr<CPhoneBookSim> MakeSimPhoneBook(CGuiDoc&) override { return Book<FakeSimPhoneBook>("SIM book"); }
+  std::unique_ptr<CPhoneBookFile> MakePhoneBookFile(const std::string& path) override {
+    return Book<FakeFilePhoneBook>(path);
+  }
 
   PartLog log;
   FakeStk stk{log};
   FakeDocLink* link = nullptr;
   std::map<std::string, FakeMailbox*> mailboxes;  // by path ("SIM inbox" for the inbox)
-  std::map<std::string, FakePhoneBook*> books;    // by path ("SIM book" for the SIM's)
+  std::map<std::string, FakeBookLog*> books;    // by path ("SIM book" for the SIM's)
   std::map<std::string, int> mailboxKinds;
 
  private:
@@ -159,9 +184,10 @@ class FakeGuiDocMaker final : public CGuiDocMaker {
     mailboxes[name] = p.get();
     return p;
   }
-  std::unique_ptr<FakePhoneBook> Book(const std::string& name) {
+  template <class T>
+  std::unique_ptr<T> Book(const std::string& name) {
     log.push_back("make phonebook " + name);
-    auto p = std::make_unique<FakePhoneBook>(log, name);
+    auto p = std::make_unique<T>(log, name);
     books[name] = p.get();
     return p;
   }
