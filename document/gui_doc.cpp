@@ -35,7 +35,6 @@ CGuiDoc::CGuiDoc(CGuiDocUi& ui, CGuiDocMaker& maker, const CModemConfig& config,
 
   // Network: every first comparison with the last status answer differs.
   std::memset(lastStatus_.Data(), 0xFF, lastStatus_.Size());
-  operatorCache_ = maker_.MakeOperatorCache(*this);
   networkNames_ = maker_.MakeNetworkNames();
 
   // Connection.
@@ -99,7 +98,6 @@ CGuiDoc::~CGuiDoc() {
 
   for (int i = kGuiDocItemCount; i-- > 0;) items_[i].reset();
   networkNames_.reset();
-  operatorCache_.reset();
   wireless_.reset();
   if (stk_) stk_->StkShutdown();
   stk_ = nullptr;

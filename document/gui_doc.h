@@ -24,6 +24,7 @@
 #include "document/gui_doc_states.h"
 #include "document/gui_doc_ui.h"
 #include "document/network_info.h"
+#include "document/operator_name_cache.h"
 
 class CModemConfig;
 
@@ -44,7 +45,7 @@ inline constexpr int32_t kNoPersonalCode = 16;
 inline constexpr int32_t kRadioOn = 1;
 inline constexpr int32_t kRadioOff = 4;
 
-class CGuiDoc final : public CNetworkInfoOwner {
+class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
  public:
   // `config` and the parts' maker outlive the document; `demo` is the command-line flag.
   CGuiDoc(CGuiDocUi& ui, CGuiDocMaker& maker, const CModemConfig& config, bool demo);
@@ -114,6 +115,17 @@ class CGuiDoc final : public CNetworkInfoOwner {
   void SetSimInfoState(int32_t state) { simInfoState_ = state; }
   int32_t GetConnectionState() const { return connectionState_; }
   int32_t GetRadioState() const { return radioState_; }
+
+  // ---- the network as the card reports it (empty while unknown)
+  std::string GetImsi() const override { return imsi_; }
+  void SetImsi(const std::string& imsi) { imsi_ = imsi; }
+  // The network info's operator text, decoded from the card's alphabet, while valid.
+  std::string GetOperatorName() const override;
+  // The numeric operator of the network info while valid.
+  std::string GetMccMnc() const override;
+  // The status data's LAC while valid; when that is empty, the network info's.
+  std::string GetLac() const override;
+  COperatorNameCache& OperatorNameCache() { return operatorCache_; }
 
   // The fixed request lists and the two further sinks.
   CDalRequestList& StatusList() { return statusList_; }
@@ -186,7 +198,7 @@ class CGuiDoc final : public CNetworkInfoOwner {
   // ---- network
   int32_t gprsRegStatus_ = 0;
   CNetworkInfo networkInfo_;
-  std::unique_ptr<CGuiDocOperatorCache> operatorCache_;
+  COperatorNameCache operatorCache_{*this};
   std::unique_ptr<CGuiDocNetworkNames> networkNames_;
   CDalBuffer lastStatus_;  // the previous status answer; all bits set at first
 

@@ -1,6 +1,6 @@
 // The objects the document owns whose own modules stand apart from the document core: the
 // modem link, the WLAN radio object, the SIM toolkit engine's attachment, the mailboxes,
-// the phone books, the operator-name cache, the network names and the usage records. Each
+// the phone books, the network names and the usage records. Each
 // enters as the narrow part that the core calls (so far: saving, loading, the link's
 // pumps), made by a CGuiDocMaker in the order the document asks for them. The modules that
 // own the behaviour implement these parts; tests make recording ones.
@@ -39,12 +39,6 @@ class CGuiDocPhoneBook {
   virtual ~CGuiDocPhoneBook() = default;
   // An empty path writes the book to its own file.
   virtual bool Save(const std::string& path) = 0;
-};
-
-class CGuiDocOperatorCache {
- public:
-  virtual ~CGuiDocOperatorCache() = default;
-  virtual void Save() = 0;
 };
 
 // One usage record (GPRS or CSD) in the profile.
@@ -89,7 +83,6 @@ class CGuiDocMaker {
   virtual std::unique_ptr<CGuiDocWireless> MakeWireless(CGuiDoc& doc) = 0;
   // The engine's attachment (one engine for the program).
   virtual CGuiDocStk& SimToolkit() = 0;
-  virtual std::unique_ptr<CGuiDocOperatorCache> MakeOperatorCache(CGuiDoc& doc) = 0;
   virtual std::unique_ptr<CGuiDocNetworkNames> MakeNetworkNames() = 0;
   // `name` is "GPRS" or "CSD".
   virtual std::unique_ptr<CGuiDocUsageRecord> MakeUsageRecord(const std::string& name) = 0;

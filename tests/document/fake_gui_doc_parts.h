@@ -93,7 +93,7 @@ class FakePhoneBook final : public CGuiDocPhoneBook {
   CDalMemberSink<FakePhoneBook> sink_;
 };
 
-class FakeNamedPart final : public CGuiDocOperatorCache, public CGuiDocUsageRecord, public CGuiDocWireless,
+class FakeNamedPart final : public CGuiDocUsageRecord, public CGuiDocWireless,
                             public CGuiDocNetworkNames {
  public:
   FakeNamedPart(PartLog& log, std::string name) : log_(log), name_(std::move(name)) {}
@@ -128,7 +128,6 @@ class FakeGuiDocMaker final : public CGuiDocMaker {
   }
   std::unique_ptr<CGuiDocWireless> MakeWireless(CGuiDoc&) override { return Named("wireless"); }
   CGuiDocStk& SimToolkit() override { return stk; }
-  std::unique_ptr<CGuiDocOperatorCache> MakeOperatorCache(CGuiDoc&) override { return Named("operator cache"); }
   std::unique_ptr<CGuiDocNetworkNames> MakeNetworkNames() override { return Named("network names"); }
   std::unique_ptr<CGuiDocUsageRecord> MakeUsageRecord(const std::string& name) override {
     return Named("usage " + name);

@@ -122,7 +122,7 @@ TEST_F(GuiDocTest, BuildsItsMembersGroupByGroupWithTheirFirstValues) {
   CGuiDoc& doc = Make();
   const PartLog expected = {
       "make link",          "make wireless",          "StkInit",
-      "StkAttach",          "make operator cache",    "make network names",
+      "StkAttach",          "make network names",
       "make usage GPRS",    "make usage CSD",         "make mailbox SIM inbox",
       "make mailbox /home/u/.local/share/Co/Product/Saved.mbx",
       "make mailbox /home/u/.local/share/Co/Product/Sent.mbx",
@@ -194,7 +194,6 @@ TEST_F(GuiDocTest, AMailboxThatCannotBeWrittenFailsTheSaveButNotTheClose) {
       "Save " + doc.GetMailboxPath("Saved"),
       "Save " + sent,
       "Save " + doc.GetMailboxPath("Unsent"),
-      "Save operator cache",
       "Save " + doc.GetPhonebookPath("Phonebook"),
   };
   EXPECT_EQ(maker_.log, expected);
@@ -254,7 +253,7 @@ TEST_F(GuiDocTest, DestructionDiscardsWaitingListsBeforeTheirOwnersGo) {
       "~mailbox /home/u/.local/share/Co/Product/Unsent.mbx",
       "~phonebook SIM book",
       "~phonebook /home/u/.local/share/Co/Product/Phonebook.csv",
-      "~link", "~network names", "~operator cache", "~wireless", "StkShutdown", "~usage CSD", "~usage GPRS",
+      "~link", "~network names", "~wireless", "StkShutdown", "~usage CSD", "~usage GPRS",
   };
   EXPECT_EQ(log, expected);
   // The status list's sink did not run: no view was refreshed.
