@@ -37,10 +37,6 @@ CGuiDoc::CGuiDoc(CGuiDocUi& ui, CGuiDocMaker& maker, const CModemConfig& config,
   std::memset(lastStatus_.Data(), 0xFF, lastStatus_.Size());
   networkNames_ = maker_.MakeNetworkNames();
 
-  // Connection.
-  gprsUsage_ = maker_.MakeUsageRecord("GPRS");
-  csdUsage_ = maker_.MakeUsageRecord("CSD");
-
   // Messages and phone books.
   simInbox_ = maker_.MakeSimInbox(*this);
   saved_ = maker_.MakeMailboxFile(GetMailboxPath("Saved"), SMS_FOLDER_RECEIVED);
@@ -103,12 +99,3 @@ CGuiDoc::~CGuiDoc() {
   stk_ = nullptr;
 }
 
-void CGuiDoc::LoadUsage() {
-  if (gprsUsage_) gprsUsage_->Load();
-  if (csdUsage_) csdUsage_->Load();
-}
-
-void CGuiDoc::SaveUsage() {
-  if (gprsUsage_) gprsUsage_->Save();
-  if (csdUsage_) csdUsage_->Save();
-}

@@ -97,9 +97,28 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   // The status display: the status view and, while it is active, every view.
   void RefreshStatus() override;
 
-  // Usage records: loaded by the constructor, saved by the destructor.
+  // ---- usage records, indexed by connection type (0 GPRS, 1 CSD)
+  // Names and loads GPRS, CSD and the WLAN object's record (constructor).
   void LoadUsage();
+  // Adds a connection still up, then saves the three records (destructor).
   void SaveUsage();
+  // The connection that was up (state 1) has ended: its final statistics go to the record
+  // of the type remembered when it came up; a connection of no known type counts nowhere.
+  void AddSessionToUsage();
+  // A copy of the record, with the running connection added when it is of this type.
+  bool GetUsage(int32_t type, CUsageRecord* out) const;
+  // Resets the record; a running connection of this type then counts from now on.
+  void ResetUsage(int32_t type);
+  // Each second while a connection exists: refreshes the statistics and shows them.
+  void UpdateUsage();
+  // The type of the connection being brought up, remembered for its accounting.
+  void SetConnectionType(int32_t type) { connectionType_ = type; }
+  int32_t GetConnectionType() const { return connectionType_; }
+  // The connection handling sets the state (string list 32883 index).
+  void SetConnectionState(int32_t state) { connectionState_ = state; }
+  uint32_t GetBytesSent() const { return bytesSent_; }
+  uint32_t GetBytesReceived() const { return bytesReceived_; }
+  uint32_t GetDurationMs() const { return durationMs_; }
 
   // ---- accessors
   int32_t GetState() const { return state_; }
@@ -154,6 +173,9 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   void BuildLists();
   // WM_UPDATE_ALL_VIEWS to the main window (dropped while there is none).
   void PostUpdateAllViews();
+  // The record of a connection type; null for any other value.
+  CUsageRecord* UsageOf(int32_t type);
+  const CUsageRecord* UsageOf(int32_t type) const;
 
   CGuiDocUi& ui_;
   CGuiDocMaker& maker_;
@@ -217,8 +239,9 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   uint32_t bytesSent_ = 0;
   uint32_t bytesReceived_ = 0;
   uint32_t durationMs_ = 0;
-  std::unique_ptr<CGuiDocUsageRecord> gprsUsage_;
-  std::unique_ptr<CGuiDocUsageRecord> csdUsage_;
+  int32_t connectionType_ = -1;  // of the connection up or coming up; -1 none known
+  CUsageRecord gprsUsage_;
+  CUsageRecord csdUsage_;
   std::string recentConnectionName_;
 
   // ---- messages and phone book

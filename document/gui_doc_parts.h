@@ -1,6 +1,6 @@
 // The objects the document owns whose own modules stand apart from the document core: the
 // modem link, the WLAN radio object, the SIM toolkit engine's attachment, the mailboxes,
-// the phone books, the network names and the usage records. Each
+// the phone books and the network names. Each
 // enters as the narrow part that the core calls (so far: saving, loading, the link's
 // pumps), made by a CGuiDocMaker in the order the document asks for them. The modules that
 // own the behaviour implement these parts; tests make recording ones.
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "document/dal_link.h"
+#include "document/usage_record.h"
 
 class CGuiDoc;
 
@@ -23,6 +24,12 @@ class CGuiDocLink : public CDalLink {
   virtual void ReportConnectionStatus(int status) = 0;
   // Asks the card for IMSI, provider name and ICCID.
   virtual int RequestSimInfo() = 0;
+  // The running connection's bytes each way and its duration in milliseconds from the
+  // dial-up layer; 0 on success, else the dial-up layer's code (nothing is changed).
+  virtual int GetConnectionStatistics(uint32_t* bytesSent, uint32_t* bytesReceived, uint32_t* durationMs) {
+    (void)bytesSent, (void)bytesReceived, (void)durationMs;
+    return 1;
+  }
 };
 
 // A mailbox: the SIM inbox (in memory) or one of the mailbox files.
@@ -41,19 +48,15 @@ class CGuiDocPhoneBook {
   virtual bool Save(const std::string& path) = 0;
 };
 
-// One usage record (GPRS or CSD) in the profile.
-class CGuiDocUsageRecord {
- public:
-  virtual ~CGuiDocUsageRecord() = default;
-  virtual void Load() = 0;
-  virtual void Save() = 0;
-};
-
-// Owned objects that the core only creates and destroys.
+// The WLAN radio object: the document names, loads and saves its usage record ("WLAN").
 class CGuiDocWireless {
  public:
   virtual ~CGuiDocWireless() = default;
+  // Null while the object keeps none.
+  virtual CUsageRecord* UsageRecord() { return nullptr; }
 };
+
+// Owned objects that the core only creates and destroys.
 class CGuiDocNetworkNames {
  public:
   virtual ~CGuiDocNetworkNames() = default;
@@ -84,8 +87,6 @@ class CGuiDocMaker {
   // The engine's attachment (one engine for the program).
   virtual CGuiDocStk& SimToolkit() = 0;
   virtual std::unique_ptr<CGuiDocNetworkNames> MakeNetworkNames() = 0;
-  // `name` is "GPRS" or "CSD".
-  virtual std::unique_ptr<CGuiDocUsageRecord> MakeUsageRecord(const std::string& name) = 0;
   virtual std::unique_ptr<CGuiDocMailbox> MakeSimInbox(CGuiDoc& doc) = 0;
   virtual std::unique_ptr<CGuiDocMailbox> MakeMailboxFile(const std::string& path, int folderKind) = 0;
   virtual std::unique_ptr<CGuiDocPhoneBook> MakeSimPhoneBook(CGuiDoc& doc) = 0;
