@@ -35,7 +35,6 @@ CGuiDoc::CGuiDoc(CGuiDocUi& ui, CGuiDocMaker& maker, const CModemConfig& config,
 
   // Network: every first comparison with the last status answer differs.
   std::memset(lastStatus_.Data(), 0xFF, lastStatus_.Size());
-  networkNames_ = maker_.MakeNetworkNames();
 
   // Messages and phone books.
   simInbox_ = maker_.MakeSimInbox(*this);
@@ -93,7 +92,6 @@ CGuiDoc::~CGuiDoc() {
   link_.reset();  // shuts the dial-up layer and closes the DAL
 
   for (int i = kGuiDocItemCount; i-- > 0;) items_[i].reset();
-  networkNames_.reset();
   wireless_.reset();
   if (stk_) stk_->StkShutdown();
   stk_ = nullptr;

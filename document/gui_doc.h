@@ -24,6 +24,7 @@
 #include "document/gui_doc_states.h"
 #include "document/gui_doc_ui.h"
 #include "document/network_info.h"
+#include "document/network_names.h"
 #include "document/operator_name_cache.h"
 
 class CModemConfig;
@@ -145,6 +146,9 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   // The status data's LAC while valid; when that is empty, the network info's.
   std::string GetLac() const override;
   COperatorNameCache& OperatorNameCache() { return operatorCache_; }
+  // The network names table, rebuilt from the operator-list item's answer by its users.
+  CNetworkNames& NetworkNames() { return networkNames_; }
+  void BuildNetworkNames();
 
   // The fixed request lists and the two further sinks.
   CDalRequestList& StatusList() { return statusList_; }
@@ -221,7 +225,7 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   int32_t gprsRegStatus_ = 0;
   CNetworkInfo networkInfo_;
   COperatorNameCache operatorCache_{*this};
-  std::unique_ptr<CGuiDocNetworkNames> networkNames_;
+  CNetworkNames networkNames_;
   CDalBuffer lastStatus_;  // the previous status answer; all bits set at first
 
   // ---- connection

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "dal/dal_codec.h"
+#include "common/modem_config.h"
 #include "dal/dal_payloads.h"
 #include "document/gui_doc.h"
 
@@ -29,4 +30,9 @@ std::string CGuiDoc::GetLac() const {
     if (!lac.empty()) return lac;
   }
   return networkInfo_.LacText();
+}
+
+void CGuiDoc::BuildNetworkNames() {
+  networkNames_.Build(Item(GUIDOC_ITEM_OPERATOR_LIST).response.As<DalOperatorListPayload>(),
+                      NetworkNamesUseBuiltIn(config_.UseUcs2OpList));
 }

@@ -1,6 +1,6 @@
 // The objects the document owns whose own modules stand apart from the document core: the
-// modem link, the WLAN radio object, the SIM toolkit engine's attachment, the mailboxes,
-// the phone books and the network names. Each
+// modem link, the WLAN radio object, the SIM toolkit engine's attachment, the mailboxes
+// and the phone books. Each
 // enters as the narrow part that the core calls (so far: saving, loading, the link's
 // pumps), made by a CGuiDocMaker in the order the document asks for them. The modules that
 // own the behaviour implement these parts; tests make recording ones.
@@ -56,12 +56,6 @@ class CGuiDocWireless {
   virtual CUsageRecord* UsageRecord() { return nullptr; }
 };
 
-// Owned objects that the core only creates and destroys.
-class CGuiDocNetworkNames {
- public:
-  virtual ~CGuiDocNetworkNames() = default;
-};
-
 // The SIM toolkit engine's attachment: initialised with the document, hooked into the
 // link, detached last.
 class CGuiDocStk {
@@ -86,7 +80,6 @@ class CGuiDocMaker {
   virtual std::unique_ptr<CGuiDocWireless> MakeWireless(CGuiDoc& doc) = 0;
   // The engine's attachment (one engine for the program).
   virtual CGuiDocStk& SimToolkit() = 0;
-  virtual std::unique_ptr<CGuiDocNetworkNames> MakeNetworkNames() = 0;
   virtual std::unique_ptr<CGuiDocMailbox> MakeSimInbox(CGuiDoc& doc) = 0;
   virtual std::unique_ptr<CGuiDocMailbox> MakeMailboxFile(const std::string& path, int folderKind) = 0;
   virtual std::unique_ptr<CGuiDocPhoneBook> MakeSimPhoneBook(CGuiDoc& doc) = 0;

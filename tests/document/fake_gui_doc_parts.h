@@ -103,7 +103,7 @@ class FakePhoneBook final : public CGuiDocPhoneBook {
   CDalMemberSink<FakePhoneBook> sink_;
 };
 
-class FakeNamedPart final : public CGuiDocWireless, public CGuiDocNetworkNames {
+class FakeNamedPart final : public CGuiDocWireless {
  public:
   FakeNamedPart(PartLog& log, std::string name) : log_(log), name_(std::move(name)) {}
   ~FakeNamedPart() override { log_.push_back("~" + name_); }
@@ -143,7 +143,6 @@ class FakeGuiDocMaker final : public CGuiDocMaker {
     return p;
   }
   CGuiDocStk& SimToolkit() override { return stk; }
-  std::unique_ptr<CGuiDocNetworkNames> MakeNetworkNames() override { return Named("network names"); }
   std::unique_ptr<CGuiDocMailbox> MakeSimInbox(CGuiDoc&) override { return Mailbox("SIM inbox"); }
   std::unique_ptr<CGuiDocMailbox> MakeMailboxFile(const std::string& path, int kind) override {
     mailboxKinds[path] = kind;

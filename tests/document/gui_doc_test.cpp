@@ -122,7 +122,7 @@ TEST_F(GuiDocTest, BuildsItsMembersGroupByGroupWithTheirFirstValues) {
   CGuiDoc& doc = Make();
   const PartLog expected = {
       "make link",          "make wireless",          "StkInit",
-      "StkAttach",          "make network names",
+      "StkAttach",
       "make mailbox SIM inbox",
       "make mailbox /home/u/.local/share/Co/Product/Saved.mbx",
       "make mailbox /home/u/.local/share/Co/Product/Sent.mbx",
@@ -253,7 +253,7 @@ TEST_F(GuiDocTest, DestructionDiscardsWaitingListsBeforeTheirOwnersGo) {
       "~mailbox /home/u/.local/share/Co/Product/Unsent.mbx",
       "~phonebook SIM book",
       "~phonebook /home/u/.local/share/Co/Product/Phonebook.csv",
-      "~link", "~network names", "~wireless", "StkShutdown",
+      "~link", "~wireless", "StkShutdown",
   };
   EXPECT_EQ(log, expected);
   // The status list's sink did not run: no view was refreshed.
