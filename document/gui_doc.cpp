@@ -35,12 +35,6 @@ CGuiDoc::CGuiDoc(CGuiDocUi& ui, CGuiDocMaker& maker, const CModemConfig& config,
 
   // Network: every first comparison with the last status answer differs.
   std::memset(lastStatus_.Data(), 0xFF, lastStatus_.Size());
-  operatorCache_ = maker_.MakeOperatorCache(*this);
-  networkNames_ = maker_.MakeNetworkNames();
-
-  // Connection.
-  gprsUsage_ = maker_.MakeUsageRecord("GPRS");
-  csdUsage_ = maker_.MakeUsageRecord("CSD");
 
   // Messages and phone books.
   simInbox_ = maker_.MakeSimInbox(*this);
@@ -98,19 +92,8 @@ CGuiDoc::~CGuiDoc() {
   link_.reset();  // shuts the dial-up layer and closes the DAL
 
   for (int i = kGuiDocItemCount; i-- > 0;) items_[i].reset();
-  networkNames_.reset();
-  operatorCache_.reset();
   wireless_.reset();
   if (stk_) stk_->StkShutdown();
   stk_ = nullptr;
 }
 
-void CGuiDoc::LoadUsage() {
-  if (gprsUsage_) gprsUsage_->Load();
-  if (csdUsage_) csdUsage_->Load();
-}
-
-void CGuiDoc::SaveUsage() {
-  if (gprsUsage_) gprsUsage_->Save();
-  if (csdUsage_) csdUsage_->Save();
-}

@@ -24,6 +24,8 @@
 #include "document/gui_doc_states.h"
 #include "document/gui_doc_ui.h"
 #include "document/network_info.h"
+#include "document/network_names.h"
+#include "document/operator_name_cache.h"
 
 class CModemConfig;
 
@@ -44,7 +46,7 @@ inline constexpr int32_t kNoPersonalCode = 16;
 inline constexpr int32_t kRadioOn = 1;
 inline constexpr int32_t kRadioOff = 4;
 
-class CGuiDoc final : public CNetworkInfoOwner {
+class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
  public:
   // `config` and the parts' maker outlive the document; `demo` is the command-line flag.
   CGuiDoc(CGuiDocUi& ui, CGuiDocMaker& maker, const CModemConfig& config, bool demo);
@@ -96,9 +98,28 @@ class CGuiDoc final : public CNetworkInfoOwner {
   // The status display: the status view and, while it is active, every view.
   void RefreshStatus() override;
 
-  // Usage records: loaded by the constructor, saved by the destructor.
+  // ---- usage records, indexed by connection type (0 GPRS, 1 CSD)
+  // Names and loads GPRS, CSD and the WLAN object's record (constructor).
   void LoadUsage();
+  // Adds a connection still up, then saves the three records (destructor).
   void SaveUsage();
+  // The connection that was up (state 1) has ended: its final statistics go to the record
+  // of the type remembered when it came up; a connection of no known type counts nowhere.
+  void AddSessionToUsage();
+  // A copy of the record, with the running connection added when it is of this type.
+  bool GetUsage(int32_t type, CUsageRecord* out) const;
+  // Resets the record; a running connection of this type then counts from now on.
+  void ResetUsage(int32_t type);
+  // Each second while a connection exists: refreshes the statistics and shows them.
+  void UpdateUsage();
+  // The type of the connection being brought up, remembered for its accounting.
+  void SetConnectionType(int32_t type) { connectionType_ = type; }
+  int32_t GetConnectionType() const { return connectionType_; }
+  // The connection handling sets the state (string list 32883 index).
+  void SetConnectionState(int32_t state) { connectionState_ = state; }
+  uint32_t GetBytesSent() const { return bytesSent_; }
+  uint32_t GetBytesReceived() const { return bytesReceived_; }
+  uint32_t GetDurationMs() const { return durationMs_; }
 
   // ---- accessors
   int32_t GetState() const { return state_; }
@@ -114,6 +135,20 @@ class CGuiDoc final : public CNetworkInfoOwner {
   void SetSimInfoState(int32_t state) { simInfoState_ = state; }
   int32_t GetConnectionState() const { return connectionState_; }
   int32_t GetRadioState() const { return radioState_; }
+
+  // ---- the network as the card reports it (empty while unknown)
+  std::string GetImsi() const override { return imsi_; }
+  void SetImsi(const std::string& imsi) { imsi_ = imsi; }
+  // The network info's operator text, decoded from the card's alphabet, while valid.
+  std::string GetOperatorName() const override;
+  // The numeric operator of the network info while valid.
+  std::string GetMccMnc() const override;
+  // The status data's LAC while valid; when that is empty, the network info's.
+  std::string GetLac() const override;
+  COperatorNameCache& OperatorNameCache() { return operatorCache_; }
+  // The network names table, rebuilt from the operator-list item's answer by its users.
+  CNetworkNames& NetworkNames() { return networkNames_; }
+  void BuildNetworkNames();
 
   // The fixed request lists and the two further sinks.
   CDalRequestList& StatusList() { return statusList_; }
@@ -146,6 +181,9 @@ class CGuiDoc final : public CNetworkInfoOwner {
   void BuildLists();
   // WM_UPDATE_ALL_VIEWS to the main window (dropped while there is none).
   void PostUpdateAllViews();
+  // The record of a connection type; null for any other value.
+  CUsageRecord* UsageOf(int32_t type);
+  const CUsageRecord* UsageOf(int32_t type) const;
 
   CGuiDocUi& ui_;
   CGuiDocMaker& maker_;
@@ -190,8 +228,8 @@ class CGuiDoc final : public CNetworkInfoOwner {
   // ---- network
   int32_t gprsRegStatus_ = 0;
   CNetworkInfo networkInfo_;
-  std::unique_ptr<CGuiDocOperatorCache> operatorCache_;
-  std::unique_ptr<CGuiDocNetworkNames> networkNames_;
+  COperatorNameCache operatorCache_{*this};
+  CNetworkNames networkNames_;
   CDalBuffer lastStatus_;  // the previous status answer; all bits set at first
 
   // ---- connection
@@ -209,8 +247,9 @@ class CGuiDoc final : public CNetworkInfoOwner {
   uint32_t bytesSent_ = 0;
   uint32_t bytesReceived_ = 0;
   uint32_t durationMs_ = 0;
-  std::unique_ptr<CGuiDocUsageRecord> gprsUsage_;
-  std::unique_ptr<CGuiDocUsageRecord> csdUsage_;
+  int32_t connectionType_ = -1;  // of the connection up or coming up; -1 none known
+  CUsageRecord gprsUsage_;
+  CUsageRecord csdUsage_;
   std::string recentConnectionName_;
 
   // ---- messages and phone book

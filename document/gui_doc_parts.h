@@ -1,6 +1,6 @@
 // The objects the document owns whose own modules stand apart from the document core: the
-// modem link, the WLAN radio object, the SIM toolkit engine's attachment, the mailboxes,
-// the phone books, the operator-name cache, the network names and the usage records. Each
+// modem link, the WLAN radio object, the SIM toolkit engine's attachment, the mailboxes
+// and the phone books. Each
 // enters as the narrow part that the core calls (so far: saving, loading, the link's
 // pumps), made by a CGuiDocMaker in the order the document asks for them. The modules that
 // own the behaviour implement these parts; tests make recording ones.
@@ -12,6 +12,7 @@
 #include "document/dal_link.h"
 #include "document/phone_book_file.h"
 #include "document/phone_book_sim.h"
+#include "document/usage_record.h"
 
 class CGuiDoc;
 
@@ -25,6 +26,12 @@ class CGuiDocLink : public CDalLink {
   virtual void ReportConnectionStatus(int status) = 0;
   // Asks the card for IMSI, provider name and ICCID.
   virtual int RequestSimInfo() = 0;
+  // The running connection's bytes each way and its duration in milliseconds from the
+  // dial-up layer; 0 on success, else the dial-up layer's code (nothing is changed).
+  virtual int GetConnectionStatistics(uint32_t* bytesSent, uint32_t* bytesReceived, uint32_t* durationMs) {
+    (void)bytesSent, (void)bytesReceived, (void)durationMs;
+    return 1;
+  }
 };
 
 // A mailbox: the SIM inbox (in memory) or one of the mailbox files.
@@ -39,28 +46,12 @@ class CGuiDocMailbox {
 // its own file).
 using CGuiDocPhoneBook = CPhoneBook;
 
-class CGuiDocOperatorCache {
- public:
-  virtual ~CGuiDocOperatorCache() = default;
-  virtual void Save() = 0;
-};
-
-// One usage record (GPRS or CSD) in the profile.
-class CGuiDocUsageRecord {
- public:
-  virtual ~CGuiDocUsageRecord() = default;
-  virtual void Load() = 0;
-  virtual void Save() = 0;
-};
-
-// Owned objects that the core only creates and destroys.
+// The WLAN radio object: the document names, loads and saves its usage record ("WLAN").
 class CGuiDocWireless {
  public:
   virtual ~CGuiDocWireless() = default;
-};
-class CGuiDocNetworkNames {
- public:
-  virtual ~CGuiDocNetworkNames() = default;
+  // Null while the object keeps none.
+  virtual CUsageRecord* UsageRecord() { return nullptr; }
 };
 
 // The SIM toolkit engine's attachment: initialised with the document, hooked into the
@@ -87,10 +78,6 @@ class CGuiDocMaker {
   virtual std::unique_ptr<CGuiDocWireless> MakeWireless(CGuiDoc& doc) = 0;
   // The engine's attachment (one engine for the program).
   virtual CGuiDocStk& SimToolkit() = 0;
-  virtual std::unique_ptr<CGuiDocOperatorCache> MakeOperatorCache(CGuiDoc& doc) = 0;
-  virtual std::unique_ptr<CGuiDocNetworkNames> MakeNetworkNames() = 0;
-  // `name` is "GPRS" or "CSD".
-  virtual std::unique_ptr<CGuiDocUsageRecord> MakeUsageRecord(const std::string& name) = 0;
   virtual std::unique_ptr<CGuiDocMailbox> MakeSimInbox(CGuiDoc& doc) = 0;
   virtual std::unique_ptr<CGuiDocMailbox> MakeMailboxFile(const std::string& path, int folderKind) = 0;
   virtual std::unique_ptr<CPhoneBookSim> MakeSimPhoneBook(CGuiDoc& doc) = 0;

@@ -23,7 +23,7 @@ bool CGuiDoc::DoFileSave() {
   bool allSaved = true;
   for (CGuiDocMailbox* mailbox : {simInbox_.get(), saved_.get(), sent_.get(), unsent_.get()})
     if (mailbox && !mailbox->Save()) allSaved = false;
-  if (operatorCache_) operatorCache_->Save();
+  operatorCache_.Save();
   if (filePhoneBook_) filePhoneBook_->Save(std::string());
   return allSaved;
 }

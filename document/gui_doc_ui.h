@@ -120,6 +120,8 @@ class CStatusViewUi {
   virtual ~CStatusViewUi() = default;
   virtual void RefreshAll() = 0;
   virtual void UpdateCardStatus() = 0;
+  // Shows the document's connection statistics.
+  virtual void UpdateConnectionStats() = 0;
   // The duration line shows the text; the sent and received lines are emptied.
   virtual void SetStatisticsText(const std::string& text) = 0;
   // Recomputes the WLAN panel (returns at once in the layout without one).

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,17 @@ class FakeDocLink final : public CGuiDocLink {
     log_.push_back("link.RequestSimInfo");
     return 1;
   }
+  int GetConnectionStatistics(uint32_t* bytesSent, uint32_t* bytesReceived, uint32_t* durationMs) override {
+    if (statsResult != 0) return statsResult;
+    *bytesSent = stats[0];
+    *bytesReceived = stats[1];
+    *durationMs = stats[2];
+    return 0;
+  }
 
   std::vector<int32_t> sent;
+  uint32_t stats[3] = {};  // bytes sent, bytes received, duration in ms
+  int statsResult = 0;
   ResponseHook hook = nullptr;
   std::function<void()> onDestroy;  // runs first in the destructor
 
@@ -116,13 +126,13 @@ class FakeFilePhoneBook final : public CPhoneBookFile, public FakeBookLog {
   bool Save(const std::string& path) override { return LogSave(path); }
 };
 
-class FakeNamedPart final : public CGuiDocOperatorCache, public CGuiDocUsageRecord, public CGuiDocWireless,
-                            public CGuiDocNetworkNames {
+class FakeNamedPart final : public CGuiDocWireless {
  public:
   FakeNamedPart(PartLog& log, std::string name) : log_(log), name_(std::move(name)) {}
   ~FakeNamedPart() override { log_.push_back("~" + name_); }
-  void Save() override { log_.push_back("Save " + name_); }
-  void Load() override { log_.push_back("Load " + name_); }
+  CUsageRecord* UsageRecord() override { return usage ? &*usage : nullptr; }
+  // The WLAN record, when the test gives the wireless object one.
+  std::optional<CUsageRecord> usage;
 
  private:
   PartLog& log_;
@@ -149,13 +159,13 @@ class FakeGuiDocMaker final : public CGuiDocMaker {
     link = p.get();
     return p;
   }
-  std::unique_ptr<CGuiDocWireless> MakeWireless(CGuiDoc&) override { return Named("wireless"); }
-  CGuiDocStk& SimToolkit() override { return stk; }
-  std::unique_ptr<CGuiDocOperatorCache> MakeOperatorCache(CGuiDoc&) override { return Named("operator cache"); }
-  std::unique_ptr<CGuiDocNetworkNames> MakeNetworkNames() override { return Named("network names"); }
-  std::unique_ptr<CGuiDocUsageRecord> MakeUsageRecord(const std::string& name) override {
-    return Named("usage " + name);
+  std::unique_ptr<CGuiDocWireless> MakeWireless(CGuiDoc&) override {
+    auto p = Named("wireless");
+    if (wirelessUsage) p->usage.emplace();
+    wireless = p.get();
+    return p;
   }
+  CGuiDocStk& SimToolkit() override { return stk; }
   std::unique_ptr<CGuiDocMailbox> MakeSimInbox(CGuiDoc&) override { return Mailbox("SIM inbox"); }
   std::unique_ptr<CGuiDocMailbox> MakeMailboxFile(const std::string& path, int kind) override {
     mailboxKinds[path] = kind;
@@ -169,6 +179,8 @@ class FakeGuiDocMaker final : public CGuiDocMaker {
   PartLog log;
   FakeStk stk{log};
   FakeDocLink* link = nullptr;
+  FakeNamedPart* wireless = nullptr;
+  bool wirelessUsage = false;  // the wireless object keeps a usage record
   std::map<std::string, FakeMailbox*> mailboxes;  // by path ("SIM inbox" for the inbox)
   std::map<std::string, FakeBookLog*> books;    // by path ("SIM book" for the SIM's)
   std::map<std::string, int> mailboxKinds;

@@ -140,6 +140,7 @@ class FakeGuiDocUi final : public CGuiDocUi {
     void UpdateCardStatus() override { ui.Log("StatusView.UpdateCardStatus"); }
     void SetStatisticsText(const std::string& text) override { ui.Log("StatusView.SetStatisticsText " + text); }
     void ShowWirelessState() override { ui.Log("StatusView.ShowWirelessState"); }
+    void UpdateConnectionStats() override { ui.Log("StatusView.UpdateConnectionStats"); }
     FakeGuiDocUi& ui;
   };
   struct MessagesView final : CMessagesViewUi {

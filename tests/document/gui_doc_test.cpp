@@ -122,14 +122,14 @@ TEST_F(GuiDocTest, BuildsItsMembersGroupByGroupWithTheirFirstValues) {
   CGuiDoc& doc = Make();
   const PartLog expected = {
       "make link",          "make wireless",          "StkInit",
-      "StkAttach",          "make operator cache",    "make network names",
-      "make usage GPRS",    "make usage CSD",         "make mailbox SIM inbox",
+      "StkAttach",
+      "make mailbox SIM inbox",
       "make mailbox /home/u/.local/share/Co/Product/Saved.mbx",
       "make mailbox /home/u/.local/share/Co/Product/Sent.mbx",
       "make mailbox /home/u/.local/share/Co/Product/Unsent.mbx",
       "make phonebook SIM book",
       "make phonebook /home/u/.local/share/Co/Product/Phonebook.csv",
-      "Load usage GPRS",    "Load usage CSD",         "-- built",
+      "-- built",
   };
   EXPECT_EQ(maker_.log, expected);
   EXPECT_EQ(maker_.mailboxKinds.at(doc.GetMailboxPath("Saved")), SMS_FOLDER_RECEIVED);
@@ -194,7 +194,6 @@ TEST_F(GuiDocTest, AMailboxThatCannotBeWrittenFailsTheSaveButNotTheClose) {
       "Save " + doc.GetMailboxPath("Saved"),
       "Save " + sent,
       "Save " + doc.GetMailboxPath("Unsent"),
-      "Save operator cache",
       "Save " + doc.GetPhonebookPath("Phonebook"),
   };
   EXPECT_EQ(maker_.log, expected);
@@ -247,14 +246,14 @@ TEST_F(GuiDocTest, DestructionDiscardsWaitingListsBeforeTheirOwnersGo) {
   EXPECT_LT(discard, IndexOf(log, "~phonebook SIM book"));
   EXPECT_LT(discard, IndexOf(log, "~link"));
   const PartLog expected = {
-      "Save usage GPRS", "Save usage CSD", "SIM book.OnWriteComplete -3",
+      "SIM book.OnWriteComplete -3",
       "~mailbox SIM inbox",
       "~mailbox /home/u/.local/share/Co/Product/Saved.mbx",
       "~mailbox /home/u/.local/share/Co/Product/Sent.mbx",
       "~mailbox /home/u/.local/share/Co/Product/Unsent.mbx",
       "~phonebook SIM book",
       "~phonebook /home/u/.local/share/Co/Product/Phonebook.csv",
-      "~link", "~network names", "~operator cache", "~wireless", "StkShutdown", "~usage CSD", "~usage GPRS",
+      "~link", "~wireless", "StkShutdown",
   };
   EXPECT_EQ(log, expected);
   // The status list's sink did not run: no view was refreshed.
