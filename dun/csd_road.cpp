@@ -45,7 +45,8 @@ int DunConnectCsd(const char* name, const DunConnectionProfile*, const DunCreden
     s.rasHandle = nullptr;
     if (error == RAS_SUCCESS) {
       error = RasDialA(&s.dialExtensions, nullptr, &s.dialParams, 0, &DunRasDialFunc, &handle);
-      s.lastRasError = error;
+      // A started dial's last error is already 0, and its notifier may have stored a newer one.
+      if (error != RAS_SUCCESS) s.lastRasError = error;
       s.rasHandle = handle;
       DebugTrace("DunConnect: rashandle %lx", reinterpret_cast<unsigned long>(handle));
     }

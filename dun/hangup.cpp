@@ -38,7 +38,10 @@ bool WaitPoll(DunLayerState& s) {
   return GetClock().WaitFor(lock, s.hangupWake, kPollMs, [&] { return s.hangupStop; });
 }
 
+// With no call there is nothing to hang up, and the error of a dial that never got a
+// handle stays the last error.
 void HangUp(HRASCONN handle) {
+  if (!handle) return;
   const DWORD rc = RasHangUpA(handle);
   if (rc == RAS_SUCCESS) return;
   DunLayer().lastRasError = rc;
@@ -85,7 +88,7 @@ int HangUpRound(DunLayerState& s, HRASCONN handle) {
   DebugTrace("DunDisconnect: hangup complete (thread %lx)", ThreadId());
 
   SteadyTime retryAt = GetClock().SteadyNow() + kRetryEvery;
-  for (;;) {
+  while (handle) {
     RasConnStatus status;
     if (RasGetConnectStatusA(handle, &status) == RAS_ERROR_INVALID_HANDLE) break;
     if (WaitPoll(s)) return kStopped;
