@@ -59,8 +59,8 @@ int DunConnect(const char* name, const DunCredentials* credentials);
 
 // Starts the hang-up of the current connection (status 6 now, 5 when it is over; a GPRS
 // connection through the driver reports its end through the adapter monitor): 0 when the
-// hang-up thread started, or when one runs already (it then looks for a newer call before
-// it ends); 1 when the thread cannot be made; 2.
+// hang-up thread started, or when one runs already (it then hangs up the current call
+// next, when that is another); 1 when the thread cannot be made; 2.
 int DunDisconnect();
 
 // 0 when a data connection is up: the driver reports a GPRS state other than 0, 7 and 8,

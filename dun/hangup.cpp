@@ -106,41 +106,35 @@ int HangUpRound(DunLayerState& s, HRASCONN handle) {
   return DUN_OK;
 }
 
-// Whether another round is due: a DunDisconnect came while this one ran and a call other
-// than the one just ended holds the handle now. Else the thread is no longer running.
-bool AnotherRound(DunLayerState& s, HRASCONN ended, HRASCONN* next) {
+// After a round: whether another is due (a DunDisconnect came for another call while this
+// one ran). Else the thread's work is over in the same step under the lock, so a
+// DunDisconnect sees either a running thread that will take its call or one that it may
+// join at once.
+bool NextRound(DunLayerState& s, bool stopped, HRASCONN* handle) {
   std::lock_guard<std::mutex> g(s.hangupMutex);
-  const HRASCONN current = s.rasHandle.load();
-  if (s.hangupAgain && !s.hangupStop && current && current != ended) {
-    s.hangupAgain = false;
-    *next = current;
+  const HRASCONN next = s.hangupNext;
+  s.hangupNext = nullptr;
+  if (!stopped && !s.hangupStop && next && next != *handle) {
+    *handle = next;
     return true;
   }
-  s.hangupAgain = false;
-  s.hangupRunning = false;
-  s.hangupHandle = nullptr;
-  return false;
-}
-
-void Finished(DunLayerState& s) {
-  std::lock_guard<std::mutex> g(s.hangupMutex);
+  if (!stopped) s.hangupHandle = nullptr;  // the stop hangs up a call left half-ended
   s.hangupRunning = false;
   s.hangupDone = true;
   s.hangupWake.notify_all();
+  return false;
 }
 
 }  // namespace
 
 int DunHangupThread(HRASCONN handle) {
   DunLayerState& s = DunLayer();
-  int rc = DUN_OK;
-  for (;;) {
+  int rc;
+  do {
     rc = HangUpRound(s, handle);
-    if (rc == kStopped) break;
-    s.hangupResult = rc;
-    if (!AnotherRound(s, handle, &handle)) break;
-  }
-  Finished(s);
+    if (rc != kStopped) s.hangupResult = rc;
+  } while (NextRound(s, rc == kStopped, &handle));
+  // Nothing of the layer is touched from here on: the thread may be joined.
   return rc == kStopped ? DUN_OK : rc;
 }
 
@@ -158,16 +152,16 @@ int DunDisconnect() {
   std::lock_guard<std::mutex> g(s.hangupMutex);
   if (s.hangupStop) return DUN_ERR_NO_MODEM;
   if (s.hangupRunning) {
-    // One hang-up at a time: the running one looks at the handle again before it ends.
+    // One hang-up at a time: the running one takes another call next.
     DebugTrace("DunDisconnect: a hangup is already running");
-    s.hangupAgain = true;
+    if (handle && handle != s.hangupHandle) s.hangupNext = handle;
     return DUN_OK;
   }
-  if (s.hangupThread.joinable()) s.hangupThread.join();  // done: its function has returned
+  if (s.hangupThread.joinable()) s.hangupThread.join();  // done: it touches nothing more
   s.hangupRunning = true;
   s.hangupHandle = handle;
   s.hangupDone = false;
-  s.hangupAgain = false;
+  s.hangupNext = nullptr;
   try {
     s.hangupThread = std::thread(DunHangupThread, handle);
   } catch (const std::system_error&) {

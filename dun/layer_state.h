@@ -98,8 +98,9 @@ struct DunLayerState {
   // The hang-up thread: one at a time, started by DunDisconnect and stopped by the layer's
   // stop; all guarded by hangupMutex, whose condition variable wakes the thread's polls and
   // the stop's wait. hangupRunning: the thread is still working on a handle (a second
-  // DunDisconnect then only asks it for one more round, hangupAgain); hangupDone: its
-  // function has returned, so a join does not wait. hangupStop: the layer is stopping (set
+  // DunDisconnect for another call then only asks it for one more round, hangupNext);
+  // hangupDone: its work
+  // is over and it touches nothing more, so a join does not wait. hangupStop: the layer is stopping (set
   // by the stop, cleared by the start); the thread ends at its next look, touching nothing.
   std::mutex hangupMutex;
   std::condition_variable hangupWake;
@@ -108,7 +109,7 @@ struct DunLayerState {
   // The call the running thread hangs up; still set when the stop ended the thread before
   // that call was gone.
   platform::HRASCONN hangupHandle = nullptr;
-  bool hangupAgain = false;
+  platform::HRASCONN hangupNext = nullptr;
   bool hangupDone = true;
   bool hangupStop = false;
   // What the last hang-up ended with (its thread's exit code): 0, or 7 when the DAL

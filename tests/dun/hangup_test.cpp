@@ -103,6 +103,25 @@ TEST_F(CsdTest, ASecondDisconnectWhileOneRunsStartsNoOtherThread) {
             (std::vector<int32_t>{DUN_STATUS_DISCONNECTING, DUN_STATUS_DISCONNECTING, DUN_STATUS_DISCONNECTED}));
 }
 
+TEST_F(CsdTest, ADisconnectForANewCallWhileAHangupRunsIsTakenNext) {
+  StoreLine();
+  DialUp();
+  rastest::ScriptHangUpsIgnored(1);
+  ASSERT_EQ(DunDisconnect(), DUN_OK);
+  Settle();
+  // A second dial while the first call still holds the card's channel fails, and its
+  // notifier asks for a hang-up while the first one runs.
+  ASSERT_EQ(DunConnect(kLine, nullptr), DUN_OK);
+  ASSERT_TRUE(TickUntilStatuses(3));
+  EXPECT_EQ(DunGetLastError(), ERROR_PORT_NOT_AVAILABLE);
+  EXPECT_TRUE(TickUntilDone());
+  EXPECT_EQ(Statuses(), (std::vector<int32_t>{DUN_STATUS_DISCONNECTING, DUN_STATUS_ERROR, DUN_STATUS_DISCONNECTING,
+                                             DUN_STATUS_DISCONNECTED, DUN_STATUS_DISCONNECTED}));
+  EXPECT_EQ(rastest::Calls(), 0);  // both calls are gone
+  EXPECT_EQ(DunLayer().rasHandle.load(), nullptr);
+  EXPECT_TRUE(DialParamsWiped());
+}
+
 TEST_F(CsdTest, ShutdownDuringAHangupStopsItAndLeavesNoThread) {
   StoreLine();
   const int before = ThreadCount();
