@@ -5,7 +5,8 @@
 // GPRS connections run through the card driver's own data path: the set-up configures the
 // PDP context and the quality of service with DAL commands, the connect hands the
 // driver's connect block to the DAL, and the adapter monitor reports the progress. CSD
-// connections dial through remote access on the card's modem (csd_road.h).
+// connections dial through remote access on the card's modem (csd_road.h) and are hung up
+// on a thread of their own (hangup.h).
 #pragma once
 
 #include <cstdint>
@@ -30,8 +31,10 @@ struct DunCredentials {
 int DunInit(platform::HKEY programKey, const char* modemName, const char* nicName, DunStatusCallback callback,
             const char* installationKey);
 
-// Stops the layer: stops the adapter monitor (waiting for its thread, bounded), wipes the
-// dial parameters of a call, closes the store and clears the layer state. Always 0.
+// Stops the layer: cancels remote access's notifications, stops a hang-up and the adapter
+// monitor (waiting for their threads, bounded), hangs up a CSD call that was still being
+// dialled or hung up (a call that is up stays up), wipes the dial parameters of a call,
+// closes the store and clears the layer state. Always 0.
 int DunShutdown();
 
 // Prepares the card for a dial of connection `name`. *cmdId gets the id of the last DAL
@@ -48,11 +51,22 @@ int DunSetupGprs(const char* name, const DunConnectionProfile* profile, int32_t*
 // Dials connection `name`; `credentials` (may be null) replace the stored user name and
 // password for this dial only and are never stored. Records `name` as the recent
 // connection. GPRS: 0 when the DAL took the connect (its progress comes as status codes),
-// 7 when it refused it. 2; the profile read's failure.
+// 7 when it refused it. CSD: 0 when remote access started the dial of the connection's
+// entry (its progress comes as status codes from the notifier); 1 when the entry's dial
+// parameters cannot be read or the dial is refused (the hang-up runs, status 7). 2; the
+// profile read's failure.
 int DunConnect(const char* name, const DunCredentials* credentials);
 
-// 0 when a data connection is up (the driver reports a GPRS state other than 0, 7 and 8),
-// 4 when none, 2.
+// Starts the hang-up of the current connection (status 6 now, 5 when it is over; a GPRS
+// connection through the driver reports its end through the adapter monitor): 0 when the
+// hang-up thread started, or when one runs already (it then hangs up the current call
+// next, when that is another); 1 when the thread cannot be made; 2.
+int DunDisconnect();
+
+// 0 when a data connection is up: the driver reports a GPRS state other than 0, 7 and 8,
+// or remote access lists a call on the card's modem (its handle becomes the current call's;
+// its entry, unless it is the GPRS entry, the recent connection). 4 when none; 1 when the
+// calls cannot be listed (the last remote-access error); 2.
 int DunCheckConnection();
 
 // The last remote-access error, and its text ("<number>: <remote-access text>", at most

@@ -7,10 +7,12 @@
 #include "common/debug_trace.h"
 #include "common/str_util.h"
 #include "dun/adapter_monitor.h"
+#include "dun/csd_road.h"
 #include "dun/dialup.h"
 #include "dun/default_lists.h"
 #include "dun/statistics.h"
 #include "dun/dun_result.h"
+#include "dun/hangup.h"
 #include "dun/layer_state.h"
 #include "dun/registry_store.h"
 #include "platform/folders.h"
@@ -24,6 +26,8 @@ namespace {
 
 // A device may join the list between the size query and the read: the read is tried again.
 constexpr int kEnumAttempts = 3;
+// How long the stop waits for the notifier and the hang-up thread (on platform::Clock).
+constexpr int64_t kStopBoundMs = 5000;
 
 int RasFailure(DWORD error) {
   DunLayer().lastRasError = error;
@@ -74,6 +78,31 @@ int FailedStart(int rc) {
   return rc;
 }
 
+// The calls that the layer was dialling or hanging up are hung up once more: with the
+// notifier cancelled and the hang-up thread stopped, no one would resume, end or hang up
+// them any more. A call that is up and not being hung up stays up (the program's shutdown
+// disconnects first when it is set to).
+void AbandonCalls(DunLayerState& s, HRASCONN hangingUp) {
+  if (hangingUp) {
+    DebugTrace("DunShutdown: hanging up %lx once more", reinterpret_cast<unsigned long>(hangingUp));
+    RasHangUpA(hangingUp);
+  }
+  const HRASCONN handle = s.rasHandle.load();
+  if (!handle || handle == hangingUp) return;
+  RasConnStatus status;
+  if (RasGetConnectStatusA(handle, &status) != RAS_SUCCESS || status.state == RASCS_Connected) return;
+  DebugTrace("DunShutdown: hanging up the unfinished dial %lx", reinterpret_cast<unsigned long>(handle));
+  RasHangUpA(handle);
+}
+
+// The call a hang-up thread was stopped on before it saw the call end (null: none).
+HRASCONN TakeHangingUp(DunLayerState& s) {
+  std::lock_guard<std::mutex> g(s.hangupMutex);
+  const HRASCONN handle = s.hangupHandle;
+  s.hangupHandle = nullptr;
+  return handle;
+}
+
 }  // namespace
 
 int DunInit(HKEY programKey, const char* modemName, const char* nicName, DunStatusCallback callback,
@@ -94,6 +123,8 @@ int DunInit(HKEY programKey, const char* modemName, const char* nicName, DunStat
     DebugTrace("DUNERROR: Can't enumerate modem: %s", TraceEscape(s.modemName).c_str());
     return FailedStart(DUN_ERR_NO_MODEM);
   }
+  DunAllowNotifications();
+  DunAllowHangup();
   s.ready = true;
   if (DunMonitorStart() != 1) return FailedStart(DUN_ERR_FAILED);
   s.monitorStarted = true;
@@ -103,9 +134,15 @@ int DunInit(HKEY programKey, const char* modemName, const char* nicName, DunStat
 int DunShutdown() {
   DunLayerState& s = DunLayer();
   s.ready = false;
-  // Every thread that reads the layer state ends before the state is cleared.
-  const bool stopped = !s.monitorStarted.exchange(false) || DunMonitorStop();
-  if (!stopped) DebugTrace("DunShutdown: the adapter monitor did not end in time");
+  // Every thread that reads the layer state ends before the state is cleared: the
+  // notifier is cancelled, the hang-up thread and the monitor are stopped.
+  const bool hangupStopped = DunStopHangup(kStopBoundMs);
+  const HRASCONN hangingUp = TakeHangingUp(s);
+  const bool notifiersOut = DunCancelNotifications(kStopBoundMs);
+  AbandonCalls(s, hangingUp);
+  const bool monitorStopped = !s.monitorStarted.exchange(false) || DunMonitorStop();
+  if (!monitorStopped) DebugTrace("DunShutdown: the adapter monitor did not end in time");
+  const bool stopped = monitorStopped && hangupStopped && notifiersOut;
 
   {
     std::lock_guard<std::mutex> g(s.dialMutex);
@@ -128,7 +165,7 @@ int DunShutdown() {
   DunReleaseStatisticsBinding();
   DunFreeDefaultLists();
   DunRegShutdown();
-  // A monitor that is still on its way out may yet read the names.
+  // A thread that is still on its way out may yet read the names.
   if (stopped) {
     std::memset(s.modemName, 0, sizeof s.modemName);
     std::memset(s.nicName, 0, sizeof s.nicName);

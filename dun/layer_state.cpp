@@ -2,7 +2,17 @@
 
 #include "platform/os_version.h"
 
-DunLayerState::~DunLayerState() { DunStopMonitorLocked(*this); }
+DunLayerState::~DunLayerState() {
+  DunStopMonitorLocked(*this);
+  std::thread hangup;
+  {
+    std::lock_guard<std::mutex> g(hangupMutex);
+    hangupStop = true;
+    hangupWake.notify_all();
+    hangup = std::move(hangupThread);
+  }
+  if (hangup.joinable()) hangup.join();
+}
 
 void DunStopMonitorLocked(DunLayerState& s) {
   if (s.monitorKill) s.monitorKill->Set();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -44,7 +45,8 @@ inline bool DunGprsStateIsUp(int32_t state) {
 inline constexpr int32_t RV40_GPRS_UNKNOWN = 8;
 
 struct DunLayerState {
-  // Stops a monitor still running (a program that ends without the layer's stop).
+  // Stops a monitor and a hang-up thread still running (a program that ends without the
+  // layer's stop).
   ~DunLayerState();
 
   std::atomic<bool> ready{false};
@@ -84,11 +86,42 @@ struct DunLayerState {
   // it). The dial parameters and extensions of that call (kept for a redial from the
   // notifier) are several words, so they are only touched under dialMutex; the parameters
   // hold the typed credentials and are wiped when the call ends and at the layer's stop.
+  // dialMutex also orders the handle's changes: the dial stores it, the connection check
+  // replaces it and the hang-up clears it under that lock, so none of them overwrites a
+  // newer handle with an older look.
   std::atomic<platform::HRASCONN> rasHandle{nullptr};
   std::atomic<uint32_t> lastRasError{0};
   std::mutex dialMutex;
   platform::RasDialParams dialParams;
   platform::RasDialExtensions dialExtensions;
+
+  // The hang-up thread: one at a time, started by DunDisconnect and stopped by the layer's
+  // stop; all guarded by hangupMutex, whose condition variable wakes the thread's polls and
+  // the stop's wait. hangupRunning: the thread is still working on a handle (a second
+  // DunDisconnect for another call then only asks it for one more round, hangupNext);
+  // hangupDone: its work
+  // is over and it touches nothing more, so a join does not wait. hangupStop: the layer is stopping (set
+  // by the stop, cleared by the start); the thread ends at its next look, touching nothing.
+  std::mutex hangupMutex;
+  std::condition_variable hangupWake;
+  std::thread hangupThread;
+  bool hangupRunning = false;
+  // The call the running thread hangs up; still set when the stop ended the thread before
+  // that call was gone.
+  platform::HRASCONN hangupHandle = nullptr;
+  platform::HRASCONN hangupNext = nullptr;
+  bool hangupDone = true;
+  bool hangupStop = false;
+  // What the last hang-up ended with (its thread's exit code): 0, or 7 when the DAL
+  // refused the driver's disconnect.
+  std::atomic<int> hangupResult{0};
+
+  // Remote access's notifier: counted while it is inside the layer, cancelled by the stop
+  // (which waits for the count to fall to zero) and allowed again by the start.
+  std::mutex notifyMutex;
+  std::condition_variable notifyIdle;
+  int notifiersInside = 0;
+  bool notifyCancelled = false;
 
   // The card driver's GPRS state and its sub-code as last read (by the adapter monitor and
   // the connection check), the driver's GPRS request count at the last change the monitor
