@@ -1,6 +1,5 @@
 #include "document/modem_link.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -140,15 +139,3 @@ void CModemLink::InitDun() {
   if (appKey) platform::RegCloseKey(appKey);
   dunInitialised_ = result == 0;
 }
-
-int CModemLink::SendCommand(int32_t cmdId, const void* params, uint32_t size) {
-  DalCmdRecord record{};
-  record.classWord = 0;
-  record.cmdId = cmdId;
-  if (params && size) std::memcpy(record.args, params, std::min<size_t>(size, sizeof record.args));
-  const int result = dalSendCmd(&record);
-  explicit_bzero(record.args, sizeof record.args);  // argument blocks may carry a PIN
-  return result;
-}
-
-int CModemLink::ResetCard() { return SendCommand(DAL_CMD_RESET_CARD, nullptr, 0); }

@@ -22,6 +22,8 @@
 #include "document/dal_result_sink.h"
 #include "document/modem_link_doc.h"
 
+class CSmsMessage;
+
 // The command id DunSetup reports when it left no command outstanding.
 inline constexpr int32_t kDunNoSetupCommand = 96;
 
@@ -57,7 +59,42 @@ class CModemLink : public CDalLink {
 
   // One DAL command with its argument block (class word 0); the DAL's result.
   int SendCommand(int32_t cmdId, const void* params, uint32_t size) override;
+
+  // The link's own commands: each fills one command record (zeroed, with its class word)
+  // and returns the DAL's result (0 = queued); nothing waits for the card. Records that
+  // carry a code are wiped after the send and never traced.
   int ResetCard();
+  int SetDownloadMode();
+  int EnterPin(const std::string& code);
+  // The PUK (or the old code) and the new PIN.
+  int SetNewPin(const std::string& oldCode, const std::string& newPin);
+  int GetPhonebookMemSelect();
+  // Fragment `fragment` of the message as an SMS-SUBMIT block; DAL_ERR_BAD_COMMAND (nothing
+  // sent) for a fragment the message does not have.
+  int SendSms(const CSmsMessage& message, int fragment);
+  int SetSmsStorageType(int32_t storage);
+  int SetSmsNotifyStatus(bool broadcastOn);
+  // Clears the broadcast selection, then, when enabled, selects the message identifiers
+  // (digits, "," and "-" only: anything else is dropped); the result of the last send.
+  int SetCbmSelectedTypes(const std::string& messageIds, bool enable);
+  int SetSmsConfig(int32_t a, int32_t b);
+  int ModSmsMsgStatus(int32_t index);
+  int GetVoiceMailStatus(int32_t mode);
+  int SetGprsAttach(bool attach);
+  // State 1 on, 4 off; switching on with GPRS attach on connect sends SetSmsConfig(3, 1) first.
+  int SetOpState(int32_t state);
+  int GetOpState();
+  // Serial number, software revision and model; results ignored; returns 0.
+  int GetFwVersion();
+  // IMSI, the UCS2 character set once it is confirmed, provider name and ICCID; then the
+  // driver version goes to the document. Returns 1.
+  int RequestSimInfo();
+  int OpenPassthrough(const std::string& imagePath, int32_t flashType, const std::string& passthroughName,
+                      const std::string& legacyName);
+  int ClosePassthrough();
+  int FirmwareDownload();
+  // Whether every character of the text has a GSM default-alphabet code.
+  static bool IsGsmText(const std::string& text);
 
   // Results of the link's own request lists; true when done with the result.
   bool OnRequestResult(int32_t cmdId, int32_t rspId, int32_t status);
@@ -73,6 +110,9 @@ class CModemLink : public CDalLink {
   // them on.
   void HandleError(const DalRspEvtRecord* record, int32_t rspId);
   void OnCommandComplete(int32_t cmdId);
+  // What every completion then does for the connection: a connect waiting for the set-up
+  // command goes on.
+  void OnCommandDone(int32_t cmdId);
   void CheckAutoConnect();
 
   bool IsOpened() const { return opened_; }
@@ -82,6 +122,13 @@ class CModemLink : public CDalLink {
 
  private:
   CDalRequestList NopList();
+  // Sends one record with the class word and the argument block (copied, size bounded by
+  // the argument area), then wipes the copy.
+  int Send(int32_t classWord, int32_t cmdId, const void* args, size_t size);
+  template <class T>
+  int Send(int32_t classWord, int32_t cmdId, const T& args) {
+    return Send(classWord, cmdId, &args, sizeof args);
+  }
 
   CModemLinkDoc* doc_;
   bool opened_ = false;
@@ -95,6 +142,12 @@ class CModemLink : public CDalLink {
   ResponseHook responseHook_ = nullptr;
   ResponseHook stkHook_ = nullptr;
 };
+
+// The DAL send that the link's commands go through: dalSendCmd, unless a test stands in
+// for it. Graphical thread only.
+using ModemLinkSendProc = int (*)(const DalCmdRecord* record);
+// Replaces it (null restores dalSendCmd); returns the one it replaces.
+ModemLinkSendProc SetModemLinkSend(ModemLinkSendProc proc);
 
 // The result sink of the link's own lists: the context is the link.
 class CModemLinkSink final : public CDalResultSink {

@@ -53,6 +53,17 @@ class CModemLinkDoc {
   virtual void SetGprsRegistration(int32_t status) = 0;
   virtual void SetProgress(int32_t position, int32_t range) = 0;
 
+  // What the link's commands read of the document.
+  virtual bool AttachGprsOnConnect() = 0;       // the document's copy of the setting
+  virtual bool IsCharacterSetConfirmed() = 0;   // the card took the UCS2 character set
+  virtual std::string GetServiceCenterNumber() = 0;
+  virtual void SetDriverVersion(const std::string& text) = 0;
+
+  // Error answers and completions outside the data manager.
+  virtual void ResetPhonebookMem() = 0;
+  virtual void SmsConfigFailed() = 0;
+  virtual void RequestSmsConfig() = 0;  // the SMS configuration sequence goes on
+
   // Card events.
   virtual void OnSmsIndication(int32_t simIndex) = 0;
   virtual void ShowClass0Message(const DalSmsRecord& message) = 0;

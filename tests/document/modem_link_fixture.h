@@ -67,6 +67,13 @@ class FakeDoc final : public CModemLinkDoc, public CNetworkInfoOwner {
                           p.pageLength});
     broadcastTexts.push_back(p.text);
   }
+  bool AttachGprsOnConnect() override { return attachGprsOnConnect; }
+  bool IsCharacterSetConfirmed() override { return charsetConfirmed; }
+  std::string GetServiceCenterNumber() override { return serviceCentre; }
+  void SetDriverVersion(const std::string& t) override { driverVersion = t; }
+  void ResetPhonebookMem() override { ++phonebookMemResets; }
+  void SmsConfigFailed() override { ++smsConfigFailures; }
+  void RequestSmsConfig() override { ++smsConfigSteps; }
   void RefreshStatus() override {}
 
   CModemConfig config;  // reads modems.ini of the program folder in place at construction
@@ -74,6 +81,10 @@ class FakeDoc final : public CModemLinkDoc, public CNetworkInfoOwner {
   CPinStatusData pinStatus;
   CPinPukRemainingData pinPukRemaining;
   CNetworkInfo networkInfo{this};
+
+  bool attachGprsOnConnect = false, charsetConfirmed = false;
+  std::string serviceCentre, driverVersion = "<unset>";
+  int phonebookMemResets = 0, smsConfigFailures = 0, smsConfigSteps = 0;
 
   std::string appName = "<unset>";
   std::vector<int32_t> events;
