@@ -19,6 +19,7 @@
 #include "document/dal_buffer.h"
 #include "document/dal_request.h"
 #include "document/dal_result_sink.h"
+#include "document/facility_lock.h"
 #include "document/gui_doc_items.h"
 #include "document/gui_doc_parts.h"
 #include "document/gui_doc_states.h"
@@ -107,6 +108,8 @@ class CGuiDoc final : public CNetworkInfoOwner {
   CGuiDocLink* Link() { return link_.get(); }
   // Item `n` (1 to 43) of the data table.
   CDalData& Item(int n) { return *items_[static_cast<size_t>(n - 1)]; }
+  // Barring facility `n` (0 to 4, in the order of kFacilityLockOrder).
+  CFacilityLock& FacilityLock(int n) { return *facilityLocks_[static_cast<size_t>(n)]; }
   CNetworkInfo& NetworkInfo() { return networkInfo_; }
   const CDalBuffer& LastStatus() const { return lastStatus_; }
   bool IsCharacterSetConfirmed() const { return charsetConfirmed_; }
@@ -237,6 +240,7 @@ class CGuiDoc final : public CNetworkInfoOwner {
 
   // ---- settings
   std::unique_ptr<CGuiDocItem> items_[kGuiDocItemCount];
+  std::unique_ptr<CFacilityLock> facilityLocks_[kFacilityLockCount];
   // The card took the UCS2 character set (status texts, SIM info and SIM phone-book writes
   // use UCS2 from then on).
   bool charsetConfirmed_ = false;
