@@ -27,6 +27,16 @@
 #include "document/network_info.h"
 
 class CModemConfig;
+struct DalCallFwdEntry;
+struct DalCellBroadcastPage;
+struct DalSmsRecord;
+
+// Categories of the call-divert pane's rows: the service a forward applies to.
+enum : int {
+  FORWARD_CATEGORY_VOICE = 14,
+  FORWARD_CATEGORY_FAX = 15,
+  FORWARD_CATEGORY_DATA = 16,
+};
 
 // Request states of the SMS and phone-book steps.
 enum : int32_t {
@@ -93,6 +103,33 @@ class CGuiDoc final : public CNetworkInfoOwner {
   bool OnCharacterSetDone(int32_t cmdId, int32_t rspId, DalContext context, int32_t status);
   bool OnSmsReadDone(int32_t cmdId, int32_t rspId, DalContext context, int32_t status);
   bool OnSlotStatusDone(int32_t cmdId, int32_t rspId, DalContext context, int32_t status);
+
+  // ---- call-forward lookups on the answer of a call-forward get item
+  // The first entry of the category's service class (voice 1, fax 4, data 2); null for
+  // another category or when the answer holds none.
+  static const DalCallFwdEntry* FindForwardEntry(const CDalData& item, int category);
+  // An entry exists and its status is not 99.
+  static bool IsForwardAvailable(const CDalData& item, int category);
+  // The entry's status is 1.
+  static bool IsForwardActive(const CDalData& item, int category);
+  // When available, the entry's number ("+" put in front for type 145), else string 32789.
+  static std::string GetForwardNumberText(const CDalData& item, int category);
+  // After a call-forward set: the cached entry of the set's class takes status 99 when the
+  // card refused the set as unsupported, else 1 for mode 1 and 0 otherwise, and the set's
+  // number and type of number.
+  static void ApplyForwardSet(const CDalData& setItem, CDalData& getItem);
+
+  // ---- texts and notices
+  // The kind of code a PIN status asks for ("SIM PIN code", its PUK form, ...); empty for
+  // a status that asks for none.
+  static std::string GetPinKindText(int32_t pinStatus);
+  // The name that the phone books give the number (blanks removed): an exact match in the
+  // SIM book, then in the file book; else the longer matching ending (the SIM book on a
+  // tie); else empty.
+  std::string FindContactName(const std::string& number) const;
+  // A cell-broadcast page and a class 0 message, each in a modeless window of its own.
+  void ShowCellBroadcast(const DalCellBroadcastPage& page);
+  void ShowClass0Message(const DalSmsRecord& record);
 
   // The status display: the status view and, while it is active, every view.
   void RefreshStatus() override;

@@ -39,6 +39,12 @@ class CGuiDocPhoneBook {
   virtual ~CGuiDocPhoneBook() = default;
   // An empty path writes the book to its own file.
   virtual bool Save(const std::string& path) = 0;
+  // The name of the first entry whose number equals `number` exactly; empty when none.
+  virtual std::string FindNameByNumber(const std::string& number) const = 0;
+  // The name of the entry sharing the longest ending with `number` (at least 6 characters,
+  // never the whole of the shorter number; the earlier entry on a tie), and that length in
+  // `length`; empty and 0 when none.
+  virtual std::string MatchNumber(const std::string& number, int* length) const = 0;
 };
 
 class CGuiDocOperatorCache {

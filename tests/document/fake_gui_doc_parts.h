@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,6 +74,27 @@ class FakePhoneBook final : public CGuiDocPhoneBook {
     log_.push_back("Save " + name_ + (path.empty() ? "" : " " + path));
     return true;
   }
+  std::string FindNameByNumber(const std::string& number) const override {
+    for (const auto& [name, n] : entries)
+      if (n == number) return name;
+    return {};
+  }
+  // The longest equal ending from 6 characters up, short of the whole shorter number.
+  std::string MatchNumber(const std::string& number, int* length) const override {
+    std::string best;
+    size_t bestLength = 0;
+    for (const auto& [name, n] : entries) {
+      const size_t m = std::min(n.size(), number.size());
+      for (size_t k = 6; k < m && n.compare(n.size() - k, k, number, number.size() - k, k) == 0; ++k) {
+        if (k > bestLength) {
+          best = name;
+          bestLength = k;
+        }
+      }
+    }
+    *length = static_cast<int>(bestLength);
+    return best;
+  }
   void QueueWrite() {
     CDalRequestList list;
     auto* item = new CDalSetOnlyData(DAL_CMD_SET_PHBK_ENTRY);
@@ -86,6 +108,8 @@ class FakePhoneBook final : public CGuiDocPhoneBook {
     delete reinterpret_cast<CDalData*>(context);
     return true;
   }
+
+  std::vector<std::pair<std::string, std::string>> entries;  // (name, number)
 
  private:
   PartLog& log_;
