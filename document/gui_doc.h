@@ -30,6 +30,7 @@ class CModemConfig;
 struct DalCallFwdEntry;
 struct DalCellBroadcastPage;
 struct DalSmsRecord;
+struct DalStatusReportRecord;
 
 // Categories of the call-divert pane's rows: the service a forward applies to.
 enum : int {
@@ -131,6 +132,23 @@ class CGuiDoc final : public CNetworkInfoOwner {
   void ShowCellBroadcast(const DalCellBroadcastPage& page);
   void ShowClass0Message(const DalSmsRecord& record);
 
+  // ---- what the list sinks hand on
+  // A status report read from the card.
+  void OnSmsReceived(const DalStatusReportRecord& report);
+  // The SIM message store's size and use: stored, slot status done; the messages view's
+  // folder label follows while that view is active.
+  void UpdateSimSlotStatusRetrieved(int32_t total, int32_t used);
+  // The SIM phone book's size (each cut to 255): memory step done, and the entries step too
+  // when there is nothing to read.
+  void SetSimPhonebookCapacity(int32_t used, int32_t total);
+  // The size request failed: the periodic step asks again.
+  void ResetPhonebookMem();
+  // The entries were read: entries step done, the views and an open Lookup dialog follow.
+  void UpdatePhonebookEntriesRetrieved();
+  int32_t GetSimSlotsTotal() const { return simSlotsTotal_; }
+  int32_t GetSimSlotsUsed() const { return simSlotsUsed_; }
+  void SetPhoneBookShown(int32_t book) { phoneBookShown_ = book; }
+
   // The status display: the status view and, while it is active, every view.
   void RefreshStatus() override;
 
@@ -165,6 +183,7 @@ class CGuiDoc final : public CNetworkInfoOwner {
   CDalResultSink& SmsListSink() { return smsListSink_; }
   CDalResultSink& SmsReadSink() { return smsReadSink_; }
   CDalResultSink& SlotStatusSink() { return slotStatusSink_; }
+  CDalResultSink& PhonebookSink() { return phonebookSink_; }
 
   // The open Lookup dialog registers itself here while it exists (null: none).
   void SetLookupDialog(CLookupDialogUi* dialog) { lookupDialog_ = dialog; }
@@ -182,6 +201,10 @@ class CGuiDoc final : public CNetworkInfoOwner {
   void BuildLists();
   // WM_UPDATE_ALL_VIEWS to the main window (dropped while there is none).
   void PostUpdateAllViews();
+  // The phone-book view follows a change of the SIM book's size or entries.
+  void RefreshPhoneBookView();
+  // The SIM book read from an entries answer.
+  void FillSimPhoneBook(const CDalData& entries);
 
   CGuiDocUi& ui_;
   CGuiDocMaker& maker_;
@@ -254,7 +277,7 @@ class CGuiDoc final : public CNetworkInfoOwner {
   std::unique_ptr<CGuiDocMailbox> saved_;
   std::unique_ptr<CGuiDocMailbox> sent_;
   std::unique_ptr<CGuiDocMailbox> unsent_;
-  std::unique_ptr<CGuiDocPhoneBook> simPhoneBook_;
+  std::unique_ptr<CGuiDocSimPhoneBook> simPhoneBook_;
   std::unique_ptr<CGuiDocPhoneBook> filePhoneBook_;
   int32_t simListState_;
   int32_t slotStatusState_ = SMS_REQ_NONE;

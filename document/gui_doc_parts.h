@@ -12,6 +12,7 @@
 #include "document/dal_link.h"
 
 class CGuiDoc;
+struct DalPhbkEntry;
 
 // The modem link as the document core uses it: the data manager's link, plus the pumps of
 // DAL records and dial-up status and the SIM-information request.
@@ -45,6 +46,18 @@ class CGuiDocPhoneBook {
   // never the whole of the shorter number; the earlier entry on a tie), and that length in
   // `length`; empty and 0 when none.
   virtual std::string MatchNumber(const std::string& number, int* length) const = 0;
+};
+
+// The SIM phone book: besides the lookups, its size and the entries read from the card,
+// which replace the book in memory without writing anything back.
+class CGuiDocSimPhoneBook : public CGuiDocPhoneBook {
+ public:
+  virtual void SetCapacity(int used, int total) = 0;
+  // Empties the book in memory only (nothing is written to the card).
+  virtual void RemoveAllLoaded() = 0;
+  // Appends an entry read from the card: SIM index, type and number from the record, the
+  // name already decoded (UTF-8).
+  virtual void AppendLoaded(const DalPhbkEntry& record, const std::string& name) = 0;
 };
 
 class CGuiDocOperatorCache {
@@ -101,6 +114,6 @@ class CGuiDocMaker {
   virtual std::unique_ptr<CGuiDocUsageRecord> MakeUsageRecord(const std::string& name) = 0;
   virtual std::unique_ptr<CGuiDocMailbox> MakeSimInbox(CGuiDoc& doc) = 0;
   virtual std::unique_ptr<CGuiDocMailbox> MakeMailboxFile(const std::string& path, int folderKind) = 0;
-  virtual std::unique_ptr<CGuiDocPhoneBook> MakeSimPhoneBook(CGuiDoc& doc) = 0;
+  virtual std::unique_ptr<CGuiDocSimPhoneBook> MakeSimPhoneBook(CGuiDoc& doc) = 0;
   virtual std::unique_ptr<CGuiDocPhoneBook> MakePhoneBookFile(const std::string& path) = 0;
 };

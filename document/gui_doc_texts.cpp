@@ -55,14 +55,16 @@ std::string CGuiDoc::FindContactName(const std::string& number) const {
   std::string digits = number;
   digits.erase(std::remove(digits.begin(), digits.end(), ' '), digits.end());
   if (digits.empty()) return {};
-  for (const CGuiDocPhoneBook* book : {simPhoneBook_.get(), filePhoneBook_.get()}) {
+  // The SIM book first, then the file book.
+  const CGuiDocPhoneBook* const books[] = {simPhoneBook_.get(), filePhoneBook_.get()};
+  for (const CGuiDocPhoneBook* book : books) {
     if (!book) continue;
     std::string name = book->FindNameByNumber(digits);
     if (!name.empty()) return name;
   }
   std::string best;
   int bestLength = 0;
-  for (const CGuiDocPhoneBook* book : {simPhoneBook_.get(), filePhoneBook_.get()}) {
+  for (const CGuiDocPhoneBook* book : books) {
     if (!book) continue;
     int length = 0;
     std::string name = book->MatchNumber(digits, &length);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dal/dal_ids.h"
+#include "dal/dal_payloads.h"
 #include "document/dal_data_mgr.h"
 #include "document/gui_doc_items.h"
 #include "document/gui_doc_parts.h"
@@ -66,7 +67,7 @@ class FakeMailbox final : public CGuiDocMailbox {
 
 // A phone book; the SIM one can hold a write list with the discard notice, as the SIM
 // book's background writes do (its item is made on the heap and goes with the list).
-class FakePhoneBook final : public CGuiDocPhoneBook {
+class FakePhoneBook final : public CGuiDocSimPhoneBook {
  public:
   FakePhoneBook(PartLog& log, std::string name) : log_(log), name_(std::move(name)), sink_(this, &FakePhoneBook::OnWriteComplete) {}
   ~FakePhoneBook() override { log_.push_back("~phonebook " + name_); }
@@ -107,6 +108,19 @@ class FakePhoneBook final : public CGuiDocPhoneBook {
     log_.push_back(name_ + ".OnWriteComplete " + std::to_string(status));
     delete reinterpret_cast<CDalData*>(context);
     return true;
+  }
+
+  void SetCapacity(int used, int total) override {
+    log_.push_back(name_ + ".SetCapacity " + std::to_string(used) + " " + std::to_string(total));
+  }
+  void RemoveAllLoaded() override {
+    log_.push_back(name_ + ".RemoveAllLoaded");
+    entries.clear();
+  }
+  void AppendLoaded(const DalPhbkEntry& record, const std::string& name) override {
+    log_.push_back(name_ + ".AppendLoaded " + std::to_string(record.index) + " " + std::to_string(record.type) + " " +
+                   record.number + " " + name);
+    entries.emplace_back(name, record.number);
   }
 
   std::vector<std::pair<std::string, std::string>> entries;  // (name, number)
@@ -162,7 +176,7 @@ class FakeGuiDocMaker final : public CGuiDocMaker {
     mailboxKinds[path] = kind;
     return Mailbox(path);
   }
-  std::unique_ptr<CGuiDocPhoneBook> MakeSimPhoneBook(CGuiDoc&) override { return Book("SIM book"); }
+  std::unique_ptr<CGuiDocSimPhoneBook> MakeSimPhoneBook(CGuiDoc&) override { return Book("SIM book"); }
   std::unique_ptr<CGuiDocPhoneBook> MakePhoneBookFile(const std::string& path) override { return Book(path); }
 
   PartLog log;
