@@ -46,6 +46,7 @@ CGuiDoc::CGuiDoc(CGuiDocUi& ui, CGuiDocMaker& maker, const CModemConfig& config,
 
   // Settings.
   for (int i = 0; i < kGuiDocItemCount; ++i) items_[i] = std::make_unique<CGuiDocItem>(kGuiDocItems[i]);
+  for (int i = 0; i < kFacilityLockCount; ++i) facilityLocks_[i] = std::make_unique<CFacilityLock>(kFacilityLockOrder[i]);
   BuildLists();
 
   LoadUsage();
@@ -92,6 +93,7 @@ CGuiDoc::~CGuiDoc() {
   link_.reset();  // shuts the dial-up layer and closes the DAL
 
   for (int i = kGuiDocItemCount; i-- > 0;) items_[i].reset();
+  for (auto& lock : facilityLocks_) lock.reset();
   wireless_.reset();
   if (stk_) stk_->StkShutdown();
   stk_ = nullptr;

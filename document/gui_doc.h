@@ -19,6 +19,7 @@
 #include "document/dal_buffer.h"
 #include "document/dal_request.h"
 #include "document/dal_result_sink.h"
+#include "document/facility_lock.h"
 #include "document/gui_doc_items.h"
 #include "document/gui_doc_parts.h"
 #include "document/gui_doc_states.h"
@@ -28,6 +29,17 @@
 #include "document/operator_name_cache.h"
 
 class CModemConfig;
+struct DalCallFwdEntry;
+struct DalCellBroadcastPage;
+struct DalSmsRecord;
+struct DalStatusReportRecord;
+
+// Categories of the call-divert pane's rows: the service a forward applies to.
+enum : int {
+  FORWARD_CATEGORY_VOICE = 14,
+  FORWARD_CATEGORY_FAX = 15,
+  FORWARD_CATEGORY_DATA = 16,
+};
 
 // Request states of the SMS and phone-book steps.
 enum : int32_t {
@@ -95,6 +107,50 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   bool OnSmsReadDone(int32_t cmdId, int32_t rspId, DalContext context, int32_t status);
   bool OnSlotStatusDone(int32_t cmdId, int32_t rspId, DalContext context, int32_t status);
 
+  // ---- call-forward lookups on the answer of a call-forward get item
+  // The first entry of the category's service class (voice 1, fax 4, data 2); null for
+  // another category or when the answer holds none.
+  static const DalCallFwdEntry* FindForwardEntry(const CDalData& item, int category);
+  // An entry exists and its status is not 99.
+  static bool IsForwardAvailable(const CDalData& item, int category);
+  // The entry's status is 1.
+  static bool IsForwardActive(const CDalData& item, int category);
+  // When available, the entry's number ("+" put in front for type 145), else string 32789.
+  static std::string GetForwardNumberText(const CDalData& item, int category);
+  // After a call-forward set: the cached entry of the set's class takes status 99 when the
+  // card refused the set as unsupported, else 1 for mode 1 and 0 otherwise, and the set's
+  // number and type of number.
+  static void ApplyForwardSet(const CDalData& setItem, CDalData& getItem);
+
+  // ---- texts and notices
+  // The kind of code a PIN status asks for ("SIM PIN code", its PUK form, ...); empty for
+  // a status that asks for none.
+  static std::string GetPinKindText(int32_t pinStatus);
+  // The name that the phone books give the number (blanks removed): an exact match in the
+  // SIM book, then in the file book; else the longer matching ending (the SIM book on a
+  // tie); else empty.
+  std::string FindContactName(const std::string& number) const;
+  // A cell-broadcast page and a class 0 message, each in a modeless window of its own.
+  void ShowCellBroadcast(const DalCellBroadcastPage& page);
+  void ShowClass0Message(const DalSmsRecord& record);
+
+  // ---- what the list sinks hand on
+  // A status report read from the card.
+  void OnSmsReceived(const DalStatusReportRecord& report);
+  // The SIM message store's size and use: stored, slot status done; the messages view's
+  // folder label follows while that view is active.
+  void UpdateSimSlotStatusRetrieved(int32_t total, int32_t used);
+  // The SIM phone book's size (each cut to 255): memory step done, and the entries step too
+  // when there is nothing to read.
+  void SetSimPhonebookCapacity(int32_t used, int32_t total);
+  // The size request failed: the periodic step asks again.
+  void ResetPhonebookMem();
+  // The entries were read: entries step done, the views and an open Lookup dialog follow.
+  void UpdatePhonebookEntriesRetrieved();
+  int32_t GetSimSlotsTotal() const { return simSlotsTotal_; }
+  int32_t GetSimSlotsUsed() const { return simSlotsUsed_; }
+  void SetPhoneBookShown(int32_t book) { phoneBookShown_ = book; }
+
   // The status display: the status view and, while it is active, every view.
   void RefreshStatus() override;
 
@@ -128,6 +184,8 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   CGuiDocLink* Link() { return link_.get(); }
   // Item `n` (1 to 43) of the data table.
   CDalData& Item(int n) { return *items_[static_cast<size_t>(n - 1)]; }
+  // Barring facility `n` (0 to 4, in the order of kFacilityLockOrder).
+  CFacilityLock& FacilityLock(int n) { return *facilityLocks_[static_cast<size_t>(n)]; }
   CNetworkInfo& NetworkInfo() { return networkInfo_; }
   const CDalBuffer& LastStatus() const { return lastStatus_; }
   bool IsCharacterSetConfirmed() const { return charsetConfirmed_; }
@@ -160,6 +218,7 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   CDalResultSink& SmsListSink() { return smsListSink_; }
   CDalResultSink& SmsReadSink() { return smsReadSink_; }
   CDalResultSink& SlotStatusSink() { return slotStatusSink_; }
+  CDalResultSink& PhonebookSink() { return phonebookSink_; }
 
   // The open Lookup dialog registers itself here while it exists (null: none).
   void SetLookupDialog(CLookupDialogUi* dialog) { lookupDialog_ = dialog; }
@@ -184,6 +243,10 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   // The record of a connection type; null for any other value.
   CUsageRecord* UsageOf(int32_t type);
   const CUsageRecord* UsageOf(int32_t type) const;
+  // The phone-book view follows a change of the SIM book's size or entries.
+  void RefreshPhoneBookView();
+  // The SIM book read from an entries answer.
+  void FillSimPhoneBook(const CDalData& entries);
 
   CGuiDocUi& ui_;
   CGuiDocMaker& maker_;
@@ -280,6 +343,7 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
 
   // ---- settings
   std::unique_ptr<CGuiDocItem> items_[kGuiDocItemCount];
+  std::unique_ptr<CFacilityLock> facilityLocks_[kFacilityLockCount];
   // The card took the UCS2 character set (status texts, SIM info and SIM phone-book writes
   // use UCS2 from then on).
   bool charsetConfirmed_ = false;

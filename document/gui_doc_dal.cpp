@@ -33,14 +33,10 @@ bool CGuiDoc::OnCharacterSetDone(int32_t, int32_t, DalContext, int32_t status) {
   return true;
 }
 
-// The network picture is taken from the status answer by the network status handling,
-// the SIM phone book's size and entries by the phone-book logic, the slot usage and the
-// single reads by the SMS logic. The status list asks for no discard notice, so nothing
-// of this runs while the document goes.
+// The network picture is taken from the status answer by the network status handling.
+// The status list asks for no discard notice, so nothing of this runs while the document
+// goes.
 bool CGuiDoc::OnStatusData(int32_t, int32_t, DalContext, int32_t) { return true; }
-bool CGuiDoc::OnPhonebookReadDone(int32_t, int32_t, DalContext, int32_t) { return true; }
-bool CGuiDoc::OnSmsReadDone(int32_t, int32_t, DalContext, int32_t) { return true; }
-bool CGuiDoc::OnSlotStatusDone(int32_t, int32_t, DalContext, int32_t) { return true; }
 
 // Message reads and lists are taken by the SMS logic. A list of one set-only item made on
 // the heap (a deletion) carries the item as its context: the frame's progress takes a

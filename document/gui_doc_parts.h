@@ -15,6 +15,7 @@
 #include "document/usage_record.h"
 
 class CGuiDoc;
+struct DalPhbkEntry;
 
 // The modem link as the document core uses it: the data manager's link, plus the pumps of
 // DAL records and dial-up status and the SIM-information request.

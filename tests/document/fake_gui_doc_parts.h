@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "dal/dal_ids.h"
+#include "dal/dal_payloads.h"
 #include "document/dal_data_mgr.h"
 #include "document/gui_doc_items.h"
 #include "document/gui_doc_parts.h"
@@ -115,6 +117,14 @@ class FakeSimPhoneBook final : public CPhoneBookSim, public FakeBookLog {
  public:
   FakeSimPhoneBook(PartLog& log, std::string name) : CPhoneBookSim(owner_), FakeBookLog(log, std::move(name)) {}
   bool Save(const std::string& path) override { return LogSave(path); }
+  // Replaces the book in memory with (name, number) entries; nothing is written anywhere.
+  void Fill(const std::vector<std::pair<std::string, std::string>>& entries) {
+    ClearEntries();
+    for (const auto& [name, number] : entries) Put(name, number);
+  }
+  void Put(const std::string& name, const std::string& number) {
+    CPhoneBook::Append(new CPhoneBookEntry(name, number));
+  }
 
  private:
   static inline NoSimOwner owner_;
@@ -124,6 +134,14 @@ class FakeFilePhoneBook final : public CPhoneBookFile, public FakeBookLog {
  public:
   FakeFilePhoneBook(PartLog& log, std::string name) : FakeBookLog(log, std::move(name)) {}
   bool Save(const std::string& path) override { return LogSave(path); }
+  // Replaces the book in memory with (name, number) entries; nothing is written anywhere.
+  void Fill(const std::vector<std::pair<std::string, std::string>>& entries) {
+    ClearEntries();
+    for (const auto& [name, number] : entries) Put(name, number);
+  }
+  void Put(const std::string& name, const std::string& number) {
+    CPhoneBook::Append(new CPhoneBookEntry(name, number));
+  }
 };
 
 class FakeNamedPart final : public CGuiDocWireless {

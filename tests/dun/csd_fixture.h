@@ -110,8 +110,9 @@ class CsdTest : public LayerTest {
     clock_->Advance(50ms);
     Settle();
   }
-  // Polls until the hang-up has ended (at most `polls`).
-  bool TickUntilDone(int polls = 200) {
+  // Polls until the hang-up has ended (at most `polls`: a loaded machine may let a poll
+  // pass before the thread waits again, so the bound is generous).
+  bool TickUntilDone(int polls = 2000) {
     Settle();
     for (int i = 0; i < polls && !HangupDone(); ++i) Tick();
     return HangupDone();

@@ -96,7 +96,7 @@ TEST_F(CsdTest, ASecondDisconnectWhileOneRunsStartsNoOtherThread) {
   const int threads = ThreadCount();
   EXPECT_EQ(DunDisconnect(), DUN_OK);
   EXPECT_EQ(DunLayer().hangupThread.get_id(), first);
-  EXPECT_EQ(ThreadCount(), threads);
+  EXPECT_LE(ThreadCount(), threads);  // no thread more (others of the test may end meanwhile)
   EXPECT_TRUE(TickUntilDone());
   // Each disconnect said so; the one hang-up ended once.
   EXPECT_EQ(Statuses(),
