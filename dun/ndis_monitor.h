@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "dun/dialup.h"
 #include "dun/layer_state.h"
 #include "platform/sync.h"
 
@@ -49,6 +50,4 @@ int DunNDISInit();
 // thread's end. Nothing when none runs. Never call it from the status callback.
 void DunNDISShutdown();
 
-// Stores the fix-metric flag (the modem link passes AdjustWin98RouteMetrics before every
-// connect). Always DUN_OK.
-int DunSetFixMetric(int fixMetric);
+// DunSetFixMetric (dialup.h) stores the fix-metric flag the monitor reads.
