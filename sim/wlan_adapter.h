@@ -66,6 +66,7 @@ struct WlanAccessPoint {
   std::int32_t rssi = -60;
   std::uint32_t mode = 1;     // platform::kNdisModeAdHoc, kNdisModeInfrastructure, kNdisModeAutomatic
   std::uint32_t privacy = 0;  // 1: encrypted
+  std::uint32_t extraBytes = 0;  // information elements after the fixed record (its length grows)
 };
 
 // A malformed BSSID list: its last record's length is 0, or runs past the end of the answer.
@@ -78,6 +79,7 @@ struct WlanRequest {
   std::uint32_t setOid = 0;  // for the tunnel: the OID set (0 when it was refused unread)
   bool ok = false;
   std::uint32_t error = 0;
+  std::uint32_t outSize = 0;  // the size of the buffer it came with
 };
 
 struct WlanState {
@@ -96,6 +98,10 @@ struct WlanState {
   std::string vendorDescription = kWlanDescription;
   std::vector<WlanAccessPoint> accessPoints;
   BssidListFault listFault = BssidListFault::kNone;
+  // The next n BSSID-list queries answer ERROR_MORE_DATA (-1: every one), asking for
+  // listMoreDataSize bytes (0: the list's own size).
+  int listMoreDataCount = 0;
+  std::uint32_t listMoreDataSize = 0;
   int hangCount = 0;          // the next n requests never complete; -1: every one
   std::uint32_t hangOid = 0;  // only requests for this OID (0: any)
 

@@ -39,9 +39,11 @@ std::string BssidListBytes(const WlanState& state) {
   std::string out(reinterpret_cast<const char*>(&header), sizeof header);
   for (size_t i = 0; i < aps.size(); ++i) {
     platform::NdisWlanBssid r = Record(aps[i]);
+    r.length += aps[i].extraBytes;
     if (i + 1 == aps.size() && state.listFault == BssidListFault::kZeroLength) r.length = 0;
-    if (i + 1 == aps.size() && state.listFault == BssidListFault::kPastEnd) r.length = 2 * sizeof r;
+    if (i + 1 == aps.size() && state.listFault == BssidListFault::kPastEnd) r.length = 2 * sizeof r + aps[i].extraBytes;
     out.append(reinterpret_cast<const char*>(&r), sizeof r);
+    out.append(aps[i].extraBytes, '\xDD');
   }
   return out;
 }

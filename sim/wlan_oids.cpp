@@ -93,8 +93,15 @@ WlanAnswer Query(WlanState& s, std::uint32_t oid, void* out, std::uint32_t outSi
       return Give(Word(s.wepStatus), out, outSize);
     case platform::OID_802_11_RSSI:
       return Give(Word(static_cast<std::uint32_t>(s.rssi)), out, outSize);
-    case platform::OID_802_11_BSSID_LIST:
-      return Give(BssidListBytes(s), out, outSize);
+    case platform::OID_802_11_BSSID_LIST: {
+      std::string list = BssidListBytes(s);
+      if (s.listMoreDataCount != 0) {
+        if (s.listMoreDataCount > 0) --s.listMoreDataCount;
+        std::uint32_t ask = s.listMoreDataSize ? s.listMoreDataSize : static_cast<std::uint32_t>(list.size());
+        return {false, false, ask, static_cast<std::uint32_t>(platform::ERROR_MORE_DATA)};
+      }
+      return Give(list, out, outSize);
+    }
     default:
       break;
   }
@@ -127,6 +134,7 @@ WlanAnswer AnswerNdisRequest(WlanState& s, bool present, std::uint32_t code, con
   if (!in || inSize < 4) return Fail(static_cast<std::uint32_t>(platform::ERROR_INVALID_PARAMETER));
   WlanRequest log;
   log.oid = ReadWord(in);
+  log.outSize = outSize;
   if (s.hangCount != 0 && (s.hangOid == 0 || s.hangOid == log.oid)) {
     if (s.hangCount > 0) --s.hangCount;
     ++s.pending;

@@ -20,10 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "dun/wlan/access_point.h"
 #include "dun/wlan/wireless_ui.h"
 #include "dun/wlan/wlan_usage.h"
+#include "platform/messages/program_windows.h"
 
 class CModemConfig;
+class WlanWorkers;
+class WlanWorkerStop;
 
 namespace platform {
 class Device;
@@ -53,6 +57,31 @@ inline constexpr int kWlanBindFailed = -2;
 inline constexpr int64_t kWlanRequestTimeoutMs = 5000;
 // The least time between two searches for the adapter.
 inline constexpr int64_t kWlanOpenThrottleMs = 5;
+
+// The machine key (below HKEY_LOCAL_MACHINE) whose value Config names the maker's
+// configuration applet: string 1167, else this.
+inline constexpr uint32_t IDS_WLAN_CONFIG_KEY = 1167;
+inline constexpr const char* kWlanConfigKey = "SOFTWARE\\Quillon\\802.11";
+// The word after the connection's name in its properties window's title: string 32991,
+// else this.
+inline constexpr uint32_t IDS_PROPERTIES = 32991;
+inline constexpr const char* kPropertiesWord = "Properties";
+// The system's wireless service keeps its adapters' settings below this key, one sub-key
+// per adapter GUID; bit 15 of their ControlFlags says whether it manages the adapter.
+inline constexpr const char* kWzcInterfacesKey = "SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\Interfaces";
+inline constexpr uint32_t kWzcManagedFlag = 0x8000;
+// The BSSID list: the first buffer's size, the re-queries after a more-data answer, and
+// the largest buffer ever asked for.
+inline constexpr uint32_t kBssidListFirstSize = 1024;
+inline constexpr int kBssidListRetries = 3;
+inline constexpr uint32_t kBssidListMaxSize = 64 * 1024;
+// The wireless tab: the properties window is looked for every 10 ms, at most 2000 times.
+inline constexpr int kPropertiesWindowTries = 2000;
+inline constexpr int64_t kPropertiesWindowPollMs = 10;
+
+// The number of the registered message WL_TRAYAPP_MSG, by which the maker's tray program
+// hears that the configuration applet was started.
+uint32_t WlTrayAppMessage();
 
 class CWirelessDoc {
  public:
@@ -125,6 +154,48 @@ class CWirelessDoc {
   // 0 (below -90 dBm) to 5 (-58 dBm and more).
   static int RssiToLevel(int32_t dbm);
 
+  // --- The adapter's configuration ---
+  // The status view's "Configure": the desktop's connection properties (with the wireless
+  // tab looked for) when the system's wireless service manages the adapter, else the
+  // maker's applet. The properties road runs on worker threads that end by themselves.
+  void Configure();
+  // Starts the applet that the machine's Config value names (a Windows path; a bare name
+  // is in the system folder) with the arguments {applet, instance text}, never through a
+  // shell, then posts WL_TRAYAPP_MSG (1, 0) to every other program. No Config: nothing.
+  void LaunchConfigApplet();
+  // The adapter's ControlFlags bit 15 under the wireless service's key; without the value,
+  // true on Windows XP (OS class 7) and false on older systems.
+  bool IsWzcManaged();
+  // NT: the Name of the adapter's network connection; 9x: the adapter's vendor
+  // description. True when not empty.
+  bool GetConnectionName(std::string* name);
+  bool GetVendorDescription(std::string* text);
+  // The open properties window of the adapter's connection: the window titled exactly
+  // "<name> Properties", else the first whose title contains the name.
+  std::optional<platform::ProgramWindow> FindPropertiesWindow();
+  static std::optional<platform::ProgramWindow> FindPropertiesWindow(const std::string& connectionName);
+  // The worker bodies, with copies of what they read. The first opens the desktop's network
+  // settings for the adapter whose GUID text it gets (0, or 1 when the GUID does not read or
+  // the settings cannot start). The second looks for the properties window (every 10 ms, at
+  // most 2000 times); a window of another program has no tab control to reach, so once it
+  // shows the wireless tab is not selected ("Did not get TabCtrl."). 0 when it ends.
+  static int OpenConnectionPropertiesThread(const std::string& instance);
+  static int SelectWirelessTabThread(const std::string& connectionName, WlanWorkerStop& stop);
+  // True when no worker of Configure runs.
+  bool ConfigureIdle();
+
+  // --- The access-point scan ---
+  // Asks the adapter to scan (a set through the tunnel); it scans in the background.
+  void ScanAccessPoints();
+  // The adapter's BSSID list, sized to the bytes answered; none when it gives no list. A
+  // more-data answer is re-queried at the size asked, at most 3 times and never above
+  // 64 KiB.
+  std::optional<std::vector<uint8_t>> GetBssidList();
+  // Rebuilds the access-point list from the adapter's BSSID list; false (the old list
+  // stays) when the adapter gives none.
+  bool UpdateAccessPointList();
+  const std::vector<WlanAccessPoint>& AccessPoints() const { return accessPoints_; }
+
  private:
   uint32_t UpdatePackets(uint32_t oid, uint32_t* last, void (CWlanUsageRecord::*add)(uint32_t));
 
@@ -147,4 +218,9 @@ class CWirelessDoc {
   // While a GPRS connection is up (bridging disabled): the radio state it found.
   bool gprsActive_ = false;
   uint32_t savedRadioState_ = 0;
+
+  // At most 64 access points, in the adapter's order.
+  std::vector<WlanAccessPoint> accessPoints_;
+  // The worker threads of Configure (stopped and joined first when the object goes).
+  std::unique_ptr<WlanWorkers> workers_;
 };

@@ -7,6 +7,7 @@
 #include "common/debug_trace.h"
 #include "common/modem_config.h"
 #include "dun/wlan/wireless_doc.h"
+#include "dun/wlan/wlan_workers.h"
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/os_version.h"
