@@ -1,5 +1,6 @@
 #include "install/uninstall/run_state.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,8 @@ ZIRARunState& ZIRAState() {
 void ZIRAResetState(const ZIRASide& side) {
   ZIRAState() = ZIRARunState{};
   ZIRAState().side = &side;
+  std::error_code ec;
+  ZIRAState().programName = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
 }
 
 void ZIRAReportError() {

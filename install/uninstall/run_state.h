@@ -3,6 +3,8 @@
 // of the last failure with its error box.
 #pragma once
 
+#include <string>
+
 #include "install/uninstall/error_codes.h"
 #include "install/uninstall/side.h"
 
@@ -22,11 +24,14 @@ struct ZIRARunState {
   bool restartNeeded = false;
   ZIRAErrorLocation lastError;
   const ZIRASide* side = &ZIRADriverSide();
+  // The tool's own file name, which the file step never deletes.
+  std::string programName;
 };
 
 // The one run state of the process.
 ZIRARunState& ZIRAState();
-// Back to the state of a fresh start for `side` (the entry, and tests).
+// Back to the state of a fresh start for `side` (the entry, and tests); the program name
+// is the running executable's.
 void ZIRAResetState(const ZIRASide& side);
 
 // Shows the last failure's location: nothing in silent mode; otherwise a box captioned

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "install/uninstall/description.h"
+#include "platform/registry.h"
 #include "platform/toolui/tool_ui.h"
 
 // The word parameter of the WM_CLOSE that closes an applet window: the applet exits
@@ -30,6 +31,15 @@ enum ZIRAStepError : int {
   ZIRA_ERR_TOOL_WAIT = 2381,
   ZIRA_ERR_RESULT_FILE = 2394,
   ZIRA_ERR_RESULT_LINE = 2400,
+  ZIRA_ERR_SOFTWARE_KEY_CLOSE = 2452,
+  ZIRA_ERR_SOFTWARE_KEY_DELETE = 2459,
+  ZIRA_ERR_UNINSTALL_ENTRY_CLOSE = 2490,
+  ZIRA_ERR_KEY_ENUM = 2908,
+  ZIRA_ERR_SUB_KEY_DELETE = 2915,
+  ZIRA_ERR_VALUE_ENUM = 2931,
+  ZIRA_ERR_VALUE_DELETE = 2938,
+  ZIRA_ERR_KEY_CLOSE = 2949,
+  ZIRA_ERR_KEY_DELETE = 2955,
 };
 
 // Runs the removal with the progress window (verbose) or none. Returns 0 (done, or the
@@ -53,6 +63,21 @@ int ZIRADeleteProductKeys(const ZIRADescription& description);
 int ZIRADeleteShortcuts(const ZIRADescription& description);
 int ZIRADeleteFolders(const ZIRADescription& description);
 int ZIRAPromptReboot();
+
+// Deletes the key `path` below `root` with all its sub-keys and values: 0, or 2 (the key
+// does not open, the path is empty, or a deletion failed, with its error reported).
+int ZIRADeleteKey(platform::HKEY root, const std::string& path);
+// The key opens and has neither sub-keys nor values.
+bool ZIRAIsKeyEmpty(platform::HKEY root, const std::string& path);
+
+// Schedules a delete at the next start the Windows 9x way: a "NUL=<file>" line in section
+// "rename" of WININIT.INI in the Windows folder (several such lines live side by side).
+void ZIRAAddWininitDelete(const std::string& file);
+
+// How the file step deletes a file (unlink(2)); tests put in one that refuses. Null puts
+// unlink back. Returns the previous one.
+using ZIRAUnlinkProc = int (*)(const char* path);
+ZIRAUnlinkProc ZIRASetUnlink(ZIRAUnlinkProc proc);
 
 // The entry's "%WIN_DIR%" and "%WIN_SYS_DIR%" replaced by the Windows and system folders;
 // false when the result is longer than 512 characters or a folder is missing.
