@@ -75,6 +75,15 @@ std::string ScriptText(const ZIRADescription& d) {
   return text;
 }
 
+// Removes every entry of the folder named `name` without regard to case.
+void RemoveAllCases(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  for (int i = 0; i < 64; ++i) {
+    std::optional<fs::path> found = platform::FindEntryNoCase(folder, name);
+    if (!found || !fs::remove(*found, ec)) break;
+  }
+}
+
 // Creates the file anew: a file or link left at the name is removed first, and the new one
 // is made exclusively, so nothing planted there is followed or read as this run's.
 bool WriteFresh(const fs::path& file, const std::string& text) {
@@ -147,11 +156,14 @@ int ZIRARemoveDevices(const ZIRADescription& description) {
     ZIRAFail(ZIRA_ERR_NO_WINDOWS_DIR);
     return 2;
   }
-  const fs::path script = fs::path(windows) / (prefix + ".dms");
-  const fs::path result = fs::path(windows) / (prefix + ".dmr");
+  // The device tool finds its files without regard to case.
+  const std::string scriptName = prefix + ".dms";
+  const std::string resultName = prefix + ".dmr";
+  const fs::path script = fs::path(windows) / scriptName;
   // A result left by an earlier run must never pass for this run's.
   std::error_code ec;
-  fs::remove(result, ec);
+  RemoveAllCases(windows, resultName);
+  RemoveAllCases(windows, scriptName);
   if (!WriteFresh(script, ScriptText(description))) {
     ZIRAFail(ZIRA_ERR_SCRIPT_CREATE);
     return 2;
@@ -166,8 +178,9 @@ int ZIRARemoveDevices(const ZIRADescription& description) {
     return 4;
   }
 
-  std::optional<std::vector<std::string>> lines = ReadLines(result);
-  fs::remove(result, ec);
+  std::optional<fs::path> result = platform::FindEntryNoCase(windows, resultName);
+  std::optional<std::vector<std::string>> lines = result ? ReadLines(*result) : std::nullopt;
+  RemoveAllCases(windows, resultName);
   if (!lines) {
     ZIRAFail(ZIRA_ERR_RESULT_FILE);
     return 2;

@@ -1,7 +1,17 @@
-// The removal tool's own texts: ids 1 to 16 and 25 (the product's full name, the side's).
-// A lookup replaces every "%OEM_FULL_PRODUCT_NAME%" with string 25.
+// The removal tool's own texts: ids 1 to 16 in 20 languages and 25 (the product's full
+// name, the side's) in English (United States), each of which the registry can override.
+//
+// A lookup takes, in this order, the first text found: the registry override for the
+// user's language, the table in that language, the override for its primary language with
+// the default sub-language, the table in that one, the override for 1033, the table in
+// 1033. Overrides live under HKEY_LOCAL_MACHINE\<product key>\LocalizedStrings\<program
+// name without extension>\<primary language>\<sub-language> (decimal numbers), one value
+// per string id in decimal; when the sub-language key is missing and sub-language 1 is asked
+// for, the primary language's first sub-key serves. Texts are data: no lookup result is
+// ever used as a format.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -32,6 +42,12 @@ inline std::optional<std::string> ZIRAGetStringW(int id) { return ZIRAGetString(
 
 // The text as found, without the product name put in; nullopt when missing.
 std::optional<std::string> ZIRAFindString(int id);
+// The registry override of `id` for a Windows language id; nullopt when there is none.
+std::optional<std::string> ZIRAFindRegistryString(int id, uint16_t language);
+// The table's text of `id` for a Windows language id: the exact language; for a default
+// sub-language also the table's entry for the primary language alone; nullopt when
+// missing or empty.
+std::optional<std::string> ZIRAFindResourceString(int id, uint16_t language);
 // Every "%OEM_FULL_PRODUCT_NAME%" of the text replaced by `productName`; other "%" texts
 // stay as they are.
 std::string ZIRAReplaceProductName(const std::string& text, const std::string& productName);

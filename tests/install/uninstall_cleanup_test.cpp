@@ -46,6 +46,7 @@ class Cleanup : public ::testing::Test {
     fs::create_directories(Windows() / "system32");
     ::setenv("XDG_DESKTOP_DIR", (home_.Dir() / "Desktop").c_str(), 1);
     ::unsetenv("QORWW_OS_VERSION");
+    ::setenv("LC_ALL", "C", 1);  // the texts checked are the English ones
     ZIRAResetState(ZIRADriverSide());
     ZIRAState().programName = "RVQZDU";
     d_ = uninstalltest::NewDescription();
@@ -54,6 +55,7 @@ class Cleanup : public ::testing::Test {
     ZIRASetUnlink(nullptr);
     ::unsetenv("QORWW_OS_VERSION");
     ::unsetenv("XDG_DESKTOP_DIR");
+    ::unsetenv("LC_ALL");
   }
 
   fs::path Windows() const { return home_.Root() / "windows"; }

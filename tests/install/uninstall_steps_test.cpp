@@ -22,6 +22,7 @@
 #include "platform/messages/message_receiver.h"
 #include "platform/registry.h"
 #include "platform/toolui/scripted_backend.h"
+#include "tests/install/clock_runner.h"
 #include "tests/install/uninstall_test_util.h"
 #include "tests/platform/device_store_fixture.h"
 #include "tests/platform/registry_test_util.h"
@@ -33,30 +34,7 @@ using namespace platform;
 using platform::toolui::Answer;
 using platform::toolui::ScriptedBackend;
 
-// Runs the manual clock forward whenever someone sleeps on it, so pauses cost nothing.
-class ClockRunner {
- public:
-  ClockRunner() {
-    thread_ = std::thread([this] {
-      while (!stop_) {
-        if (clock_->Waiters() > 0) {
-          clock_->AdvanceToNextDeadline();
-        } else {
-          std::this_thread::yield();
-        }
-      }
-    });
-  }
-  ~ClockRunner() {
-    stop_ = true;
-    thread_.join();
-  }
-
- private:
-  ScopedManualClock clock_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
+using uninstalltest::ClockRunner;
 
 void SetEnv(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
 
@@ -70,6 +48,7 @@ class RemovalSteps : public ::testing::Test {
     SetEnv("XDG_RUNTIME_DIR", (home_.Dir() / "run").string());
     SetEnv("LAUNCH_RECORD", Record().string());
     ::unsetenv("QORWW_OS_VERSION");
+    SetEnv("LC_ALL", "C");  // the texts checked are the English ones
     platform::SetProgramFolder(Bin());
     ZIRAResetState(ZIRADriverSide());
     d_ = uninstalltest::NewDescription();
@@ -77,6 +56,7 @@ class RemovalSteps : public ::testing::Test {
   void TearDown() override {
     platform::SetProgramFolder({});
     ::unsetenv("QORWW_OS_VERSION");
+    ::unsetenv("LC_ALL");
   }
 
   fs::path Windows() const { return home_.Root() / "windows"; }
