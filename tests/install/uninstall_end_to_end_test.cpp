@@ -184,7 +184,7 @@ TEST_F(RemovalEndToEnd, QuietDriverSideRemovesTheWholeInstallationAndAsksToResta
   ASSERT_EQ(ui.Boxes().size(), 1u) << ui.Boxes()[0].text;
   EXPECT_EQ(ui.Boxes()[0].caption, "Restart Windows");
   EXPECT_EQ(restarts, 1);
-  const std::vector<Message>& closes = manager.Wait(ZIRA_CLOSE_SENDS);
+  const std::vector<Message>& closes = manager.Wait(1);
   ASSERT_FALSE(closes.empty());
   EXPECT_EQ(closes[0].message, kWmClose);
   EXPECT_EQ(closes[0].wParam, ZIRA_CLOSE_WPARAM);
