@@ -84,8 +84,9 @@ void StkMenuSelect(int32_t item);
 // never traced.
 int StkTerminalResponse(int32_t command, int32_t result, int32_t additionalInfo, int32_t coding,
                         const std::string& text, int32_t item);
-// The most characters an answer in this coding can carry (the input limit of the view's
-// edits): the answer field's room, held to the command line's.
+// The input limit of the view's edits for an answer in this coding: the answer field's
+// room, held to what the command line carries (characters of two GSM codes and those
+// beyond UCS-2 take more; StkTerminalResponse cuts what does not fit).
 size_t StkAnswerMaxChars(int32_t coding);
 // Ends an open SIM dialogue (shutdown): when attached, a dialogue is open (current kind
 // not 2) and the SIM has a menu title, answers (4, 10).
