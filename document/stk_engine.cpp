@@ -2,6 +2,7 @@
 // screens that wait for the view.
 #include "document/stk_engine.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/modem_config.h"
@@ -121,6 +122,13 @@ StkScreen* StkHistoryPop() {
 }
 
 bool StkHistoryIsEmpty() { return StkState().pending.empty(); }
+
+std::vector<std::string> StkMenuLines(const DalMenuRecord& menu) {
+  std::vector<std::string> lines;
+  const int count = std::clamp(menu.itemCount, 0, kDalMenuItemMax);
+  for (int i = 0; i < count; ++i) lines.push_back(FieldText(menu.item[i].text));
+  return lines;
+}
 
 StkScreen* StkMakeScreen(int kind, const DalRspEvtRecord* record) {
   auto* screen = new StkScreen;

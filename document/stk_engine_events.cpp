@@ -1,6 +1,5 @@
 // The SIM toolkit engine's events: each proactive command of the SIM becomes a screen for
 // the view or is answered at once.
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,9 +30,7 @@ void AnswerEnded() {
 void NoViewFor(StkScreen* screen) {
   if (screen->kind == STK_SCREEN_SETUP_MENU) {
     const auto* menu = DalPayload<DalMenuRecord>(screen->record.get());
-    std::vector<std::string> lines;
-    const int count = std::clamp(menu->itemCount, 0, kDalMenuItemMax);
-    for (int i = 0; i < count; ++i) lines.push_back(FieldText(menu->item[i].text));
+    const std::vector<std::string> lines = StkMenuLines(*menu);
     StkSaveScreen(*screen, FieldText(menu->title), &lines);
   } else if (screen->kind > STK_SCREEN_SETUP_MENU) {
     DebugTrace("StkQueueScreen: no view for screen %d, command ended\n", screen->kind);

@@ -98,9 +98,7 @@ void StkOnSetupMenu() {
   std::memcpy(&s.setupMenu, s.menuItem.response.Data(), std::min<size_t>(sizeof s.setupMenu, s.menuItem.response.Size()));
   s.title = FieldText(s.setupMenu.title);
   // A new menu replaces the lines of the one before.
-  s.itemTexts.clear();
-  const int count = std::clamp(s.setupMenu.itemCount, 0, kDalMenuItemMax);
-  for (int i = 0; i < count; ++i) s.itemTexts.push_back(FieldText(s.setupMenu.item[i].text));
+  s.itemTexts = StkMenuLines(s.setupMenu);
 
   std::memset(s.current.get(), 0, sizeof *s.current);
   s.current->kind = DAL_KIND_EVENT;

@@ -433,3 +433,16 @@ TEST_F(StkSession, AnswersQueuedTogetherKeepTheirOwnText) {
   EXPECT_EQ(CardGot(), (Lines{"*MTMENU=3", "*MTRES=2,0,,\"one\"", "*MTRES=2,0,,\"two\"", "*MTRES=2,0,,\"three\"",
                               "*MTRES=2,11"}));
 }
+
+// Screens waiting for the view are taken newest first; those left go with the detach.
+TEST_F(StkSession, PendingScreensAreTakenNewestFirst) {
+  auto record = std::make_unique<DalRspEvtRecord>();
+  record->id = DAL_EVT_STK_GET_INKEY;
+  StkHistoryPush(StkMakeScreen(STK_SCREEN_GET_INKEY, record.get()));
+  StkHistoryPush(StkMakeScreen(STK_SCREEN_SEND_SMS, nullptr));
+  std::unique_ptr<StkScreen> newest(StkHistoryPop());
+  ASSERT_NE(newest, nullptr);
+  EXPECT_EQ(newest->kind, STK_SCREEN_SEND_SMS);
+  EXPECT_EQ(newest->record, nullptr);
+  EXPECT_FALSE(StkHistoryIsEmpty());  // the other one is freed by the document's detach
+}
