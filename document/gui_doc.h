@@ -224,6 +224,10 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   void SetLookupDialog(CLookupDialogUi* dialog) { lookupDialog_ = dialog; }
   CLookupDialogUi* GetLookupDialog() const { return lookupDialog_; }
 
+  // ---- what the SIM toolkit engine reads
+  // The model's configuration the document was made with.
+  const CModemConfig& Config() const { return config_; }
+
   // The phone books (null only while the document is made or goes).
   CPhoneBookSim* SimPhoneBook() { return simPhoneBook_.get(); }
   CPhoneBookFile* FilePhoneBook() { return filePhoneBook_.get(); }

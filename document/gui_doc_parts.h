@@ -33,6 +33,9 @@ class CGuiDocLink : public CDalLink {
     (void)bytesSent, (void)bytesReceived, (void)durationMs;
     return 1;
   }
+  // Installs the hook that sees the SIM toolkit events (18 to 29) before the response hook
+  // (null removes it); a link that carries no toolkit events ignores it.
+  virtual void SetStkHook(ResponseHook hook) { (void)hook; }
 };
 
 // A mailbox: the SIM inbox (in memory) or one of the mailbox files.

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ class FakeGuiDocUi final : public CGuiDocUi {
   bool hasStatusView = false, hasMessagesView = false, hasPhoneBookView = false;
   bool statusViewActive = false, messagesViewActive = false, phoneBookViewActive = false, stkViewActive = false;
   bool radioWanted = true;
+  // Runs while a composed box is open, as the box's own message loop runs what arrives.
+  std::function<void()> whileTextBoxOpen;
 
   // ---- what the test reads
   std::vector<std::string> calls;
@@ -74,6 +77,7 @@ class FakeGuiDocUi final : public CGuiDocUi {
   }
   int MessageBoxText(const std::string& text, const std::string& caption, uint32_t style) override {
     Log("MessageBoxText " + text + " | " + caption + " | " + std::to_string(style));
+    if (whileTextBoxOpen) whileTextBoxOpen();
     return BoxAnswer(style);
   }
 

@@ -18,29 +18,11 @@
 #include "platform/resources.h"
 #include "tests/document/fake_gui_doc_parts.h"
 #include "tests/document/fake_gui_doc_ui.h"
+#include "tests/document/shipped_texts.h"
 
 using namespace doctest;
 
 namespace {
-
-// The shipped resource library as the current module while in scope.
-class ShippedTexts {
- public:
-  ShippedTexts() {
-    platform::SetProgramFolder(QORWW_BIN_DIR);
-    module_ = platform::LoadResourceLibrary("qorww_RC.DLL");
-    platform::SetCurrentResourceModule(module_);
-  }
-  ~ShippedTexts() {
-    platform::SetCurrentResourceModule(nullptr);
-    platform::FreeResourceLibrary(module_);
-    platform::SetProgramFolder({});
-  }
-  bool Loaded() const { return module_ != nullptr; }
-
- private:
-  platform::ResModuleHandle module_;
-};
 
 // A call-forward get item with entries of (status, class, number, type).
 struct FwdRow {
