@@ -13,5 +13,7 @@ int DevMgr2KRemove(const DevMgrScript& script);
 int DevMgr2KPropChange(const DevMgrScript& script);
 // Nothing to do: 0.
 int DevMgr2KCount(const DevMgrScript& script);
-// Installs the INF files for the HardwareID devices (devmgr2k_install.cpp).
+// Installs the INF files for the HardwareID devices (devmgr2k_install.h): the DevMgr key's
+// State is "Searching" while it runs and "Finished Install" when it succeeded (a State that
+// cannot be set fails with DevMgr2K 135 or 144).
 int DevMgr2KInstall(const DevMgrScript& script);

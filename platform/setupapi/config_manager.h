@@ -33,6 +33,7 @@ inline constexpr DWORD CM_PROB_REINSTALL = 18;
 inline constexpr DWORD CM_PROB_DISABLED = 22;
 
 inline constexpr DWORD WAIT_OBJECT_0 = 0;
+inline constexpr DWORD WAIT_TIMEOUT = 0x102;
 inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
 
 // The node number of an instance id (stable for the process; 1 is the root node) and back.

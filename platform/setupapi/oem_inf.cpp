@@ -115,6 +115,12 @@ BOOL SetupCopyOEMInf(const char* source, const char* mediaLocation, DWORD mediaT
   for (size_t n = 0; n < 1000000; ++n) {
     if (n < taken.size() && taken[n]) continue;
     const fs::path target = infFolder / ("oem" + std::to_string(n) + ".inf");
+    // A buffer too small for the new name copies nothing: a copy whose name the caller
+    // never learnt could not be recorded for its removal.
+    if (dest && destSize < target.string().size() + 1) {
+      if (required) *required = static_cast<DWORD>(target.string().size() + 1);
+      return Fail(ERROR_INSUFFICIENT_BUFFER);
+    }
     // The exclusive create claims the number against a copy running at the same time.
     int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {

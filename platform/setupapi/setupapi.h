@@ -150,7 +150,8 @@ BOOL SetupDiChangeState(HDEVINFO set, const SP_DEVINFO_DATA* data);
 // contents is not copied again (its name is answered). `dest` gets the full path and
 // *destFilePart (may be null) points at its file name. Refused with
 // TRUST_E_SUBJECT_FORM_UNKNOWN while unsigned INFs are refused (below) and the INF names no
-// catalog file ("CatalogFile" in [Version]) that exists beside it.
+// catalog file ("CatalogFile" in [Version]) that exists beside it. A `dest` buffer too small
+// for the answer gives ERROR_INSUFFICIENT_BUFFER (and *required); a new copy is then not made.
 inline constexpr DWORD SPOST_NONE = 0;
 inline constexpr DWORD SPOST_PATH = 1;
 inline constexpr DWORD SPOST_URL = 2;

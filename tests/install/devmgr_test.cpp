@@ -1,6 +1,7 @@
 // The driver installation manager: its script reader in-process, and the program's
 // commands over a seeded device store (present and absent devices of several classes).
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "install/DevMgr/devmgr_error.h"
 #include "install/DevMgr/devmgr_main.h"
+#include "install/DevMgr/devmgr_product.h"
 #include "install/DevMgr/devmgr_script.h"
 #include "install/DevMgr/devmgr_text.h"
 #include "platform/atomic_file.h"
@@ -44,11 +46,17 @@ std::vector<std::string> SeedIds() {
 
 class DevMgr : public tooltest::ToolRun {
  protected:
-  void SetUp() override {
+  void SetUp() override { SeedRoot(home_.Root()); }
+  // Makes `root` the installation root (for this process and the tools it starts) with the
+  // seeded store and an empty Windows folder.
+  void SeedRoot(const fs::path& root) {
+    root_ = root;
+    ::setenv("QORWW_ROOT", root.c_str(), 1);
     fs::create_directories(Windows());
     for (const auto& d : Seed()) ASSERT_EQ(devstore::RegisterDevice(d), ERROR_SUCCESS);
   }
-  fs::path Windows() const { return home_.Root() / "windows"; }
+  fs::path Windows() const { return root_ / "windows"; }
+  fs::path root_;
   void WriteScript(const std::string& text, const std::string& name = "RVQZ.DMS") const {
     std::ofstream(Windows() / name, std::ios::binary) << text;
   }
@@ -143,6 +151,203 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRun{"EmptyHardwareIdAndDesc", "HardwareID=\r\nDesc=\r\n", "remove", 0, "0\r\n"},
                       BadRun{"EmptyHardwareIdPropChange", "HardwareID=\r\n", "propchange", 0, "0\r\n"}),
     [](const ::testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
+
+// The install command over the seeded store, with the keys the installation package makes
+// (the product key's DevMgr and UninstallInfo) and an INF in C:\Setup.
+class DevMgrInstall : public DevMgr {
+ protected:
+  void SetUp() override {
+    DevMgr::SetUp();
+    Prepare();
+  }
+  void TearDown() override { ::unsetenv("QORWW_REFUSE_UNSIGNED_INF"); }
+  void Prepare(bool stateKey = true, bool record = true) const {
+    HKEY key;
+    if (stateKey) {
+      ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kDevMgrStateKey, KEY_ALL_ACCESS, &key, nullptr), ERROR_SUCCESS);
+      RegCloseKey(key);
+    }
+    if (record) Put(HKEY_LOCAL_MACHINE, kDevMgrUninstallInfoKey, "Version", "3.0.0.1220");
+    WriteSetupFile("rv40.inf", "[Version]\r\nClass=Modem\r\n[Models]\r\n%RV40%=Modem,PCMCIA\\QORWW-RV40\r\n");
+    WriteSetupFile("rv40net.inf", "[Version]\r\nClass=Net\r\n");
+  }
+  void WriteSetupFile(const std::string& name, const std::string& text) const {
+    fs::create_directories(root_ / "drive_c" / "Setup");
+    std::ofstream(root_ / "drive_c" / "Setup" / name, std::ios::binary) << text;
+  }
+  fs::path Inf() const { return Windows() / "Inf"; }
+  void PutInfFile(const fs::path& path) const {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "[Version]\r\n";
+  }
+  static std::optional<tooltest::Stored> State() { return Read(HKEY_LOCAL_MACHINE, kDevMgrStateKey, "State"); }
+  static std::string Files() { return std::string(kDevMgrUninstallInfoKey) + "\\InstalledFiles"; }
+  static std::optional<tooltest::Stored> DriverValue(const std::string& id, const char* name) {
+    return Read(HKEY_LOCAL_MACHINE, devstore::DriverKeyPath(id), name);
+  }
+  static DWORD Flags(const std::string& id) {
+    DWORD flags = 0xFFFFFFFF;
+    devstore::ReadConfigFlags(id, &flags);
+    return flags;
+  }
+  // No device of the store was flagged, restarted or given a driver.
+  static void ExpectNoDeviceTouched() {
+    for (const std::string& id : SeedIds()) {
+      EXPECT_EQ(Flags(id), 0u) << id;
+      EXPECT_EQ(devstore::Restarts(id), 0u) << id;
+      EXPECT_EQ(DriverValue(id, "InfPath"), std::nullopt) << id;
+    }
+  }
+};
+
+TEST_F(DevMgrInstall, CopiesRecordsAndBringsEveryMatchingDeviceToTheCopy) {
+  // INFs named by the matching devices' driver keys: only a stale OEM copy goes, never an
+  // in-box INF, a name that leaves the INF folder, or the copy this run makes (oem0.inf).
+  Put(HKEY_LOCAL_MACHINE, devstore::DriverKeyPath("PCMCIA\\QORWW-RV40\\1"), "InfPath", "OEM4.INF");
+  Put(HKEY_LOCAL_MACHINE, devstore::DriverKeyPath("PCMCIA\\QORWW-RV40\\2"), "InfPath", "mdmgen.inf");
+  Put(HKEY_LOCAL_MACHINE, devstore::DriverKeyPath("PCMCIA\\QORWW-RV40-NET\\1"), "InfPath", "oem\\..\\..\\oem5.inf");
+  Put(HKEY_LOCAL_MACHINE, devstore::DriverKeyPath("ACPI\\PNP0501\\1"), "InfPath", "OEM0.INF");
+  Put(HKEY_LOCAL_MACHINE, devstore::DriverKeyPath("PCMCIA\\ACME-FAX\\0"), "InfPath", "oem8.inf");
+  for (const char* name : {"oem4.inf", "oem4.PNF", "mdmgen.inf", "mdmgen.PNF", "oem8.inf"}) PutInfFile(Inf() / name);
+  fs::create_directories(Inf() / "oem");
+  PutInfFile(Windows() / "oem5.inf");
+  // The port, the first device of the enumeration, is absent and matches too.
+  WriteScript("INFFile=C:\\Setup\\rv40.inf\r\nHardwareID=pcmcia\\qorww-rv40\r\nHardwareID=ACPI\\PNP0501\r\n");
+
+  EXPECT_EQ(Run("RVQZD2K", {"install"}), 0);
+  EXPECT_EQ(Result(), "0\r\n");
+  EXPECT_EQ(State(), Text("Finished Install"));
+  std::string copied;
+  ASSERT_TRUE(ReadWholeFile(Inf() / "oem0.inf", &copied));
+  EXPECT_NE(copied.find("QORWW-RV40"), std::string::npos);
+  EXPECT_TRUE(fs::exists(Inf() / "oem0.PNF"));
+  EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, Files(), "OEMInf0"), Text("%WIN_DIR%\\Inf\\oem0.inf"));
+  EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, Files(), "OEMPnf0"), Text("%WIN_DIR%\\Inf\\oem0.PNF"));
+
+  EXPECT_FALSE(fs::exists(Inf() / "oem4.inf"));
+  EXPECT_FALSE(fs::exists(Inf() / "oem4.PNF"));
+  for (const fs::path& kept : {Inf() / "mdmgen.inf", Inf() / "mdmgen.PNF", Inf() / "oem8.inf",
+                               Windows() / "oem5.inf"}) {
+    EXPECT_TRUE(fs::exists(kept)) << kept;
+  }
+
+  // Present devices run the copy now; absent ones get it when next plugged in.
+  for (const char* id : {"PCMCIA\\QORWW-RV40\\1", "PCMCIA\\QORWW-RV40-NET\\1"}) {
+    EXPECT_EQ(DriverValue(id, "InfPath"), Text("oem0.inf")) << id;
+    EXPECT_EQ(devstore::Restarts(id), 1u) << id;
+    EXPECT_EQ(Flags(id), 0u) << id;
+  }
+  for (const char* id : {"PCMCIA\\QORWW-RV40\\2", "ACPI\\PNP0501\\1"}) {
+    EXPECT_EQ(Flags(id), CONFIGFLAG_REINSTALL) << id;
+    EXPECT_EQ(devstore::Restarts(id), 0u) << id;
+  }
+  EXPECT_EQ(DriverValue("PCMCIA\\QORWW-RV40\\2", "InfPath"), Text("mdmgen.inf"));
+  EXPECT_EQ(DriverValue("ACPI\\PNP0501\\1", "InfPath"), Text("OEM0.INF"));
+  for (const char* id : {"PCMCIA\\ACME-FAX\\0", "ROOT\\MODEM\\0000", "USB\\VID_1234&PID_0001\\7"}) {
+    EXPECT_EQ(Flags(id), 0u) << id;
+    EXPECT_EQ(devstore::Restarts(id), 0u) << id;
+  }
+  EXPECT_EQ(Devices(), SeedIds());
+}
+
+TEST_F(DevMgrInstall, EveryInfOfTheRunIsRecordedAndKept) {
+  WriteScript("INFFile=C:\\Setup\\rv40.inf\r\nINFFile=C:\\SETUP\\RV40NET.INF\r\nHardwareID=QORWW-RV40\r\n");
+  EXPECT_EQ(Run("RVQZD2K", {"install"}), 0);
+  EXPECT_EQ(Result(), "0\r\n");
+  for (const char* name : {"oem0.inf", "oem0.PNF", "oem1.inf", "oem1.PNF"}) EXPECT_TRUE(fs::exists(Inf() / name)) << name;
+  EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, Files(), "OEMInf0"), Text("%WIN_DIR%\\Inf\\oem0.inf"));
+  EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, Files(), "OEMInf1"), Text("%WIN_DIR%\\Inf\\oem1.inf"));
+  EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, Files(), "OEMPnf1"), Text("%WIN_DIR%\\Inf\\oem1.PNF"));
+  EXPECT_EQ(DriverValue("PCMCIA\\QORWW-RV40\\1", "InfPath"), Text("oem1.inf"));
+
+  // A second run finds its INFs already copied: same names, and still nothing deleted.
+  EXPECT_EQ(Run("RVQZD2K", {"install"}), 0);
+  for (const char* name : {"oem0.inf", "oem1.inf"}) EXPECT_TRUE(fs::exists(Inf() / name)) << name;
+  EXPECT_FALSE(fs::exists(Inf() / "oem2.inf"));
+}
+
+TEST_F(DevMgrInstall, LeaveInfRecordsNoCopyButStillUpdatesTheDevices) {
+  PutNumber(HKEY_LOCAL_MACHINE, kDevMgrUninstallInfoKey, "LeaveInf", 0);
+  WriteScript("INFFile=C:\\Setup\\rv40.inf\r\nHardwareID=PCMCIA\\QORWW-RV40\r\n");
+  EXPECT_EQ(Run("RVQZD2K", {"install"}), 0);
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, Files()));
+  EXPECT_TRUE(fs::exists(Inf() / "oem0.inf"));
+  EXPECT_EQ(DriverValue("PCMCIA\\QORWW-RV40\\1", "InfPath"), Text("oem0.inf"));
+  EXPECT_EQ(Flags("PCMCIA\\QORWW-RV40\\2"), CONFIGFLAG_REINSTALL);
+  EXPECT_EQ(State(), Text("Finished Install"));
+}
+
+TEST_F(DevMgrInstall, NoInfStillFinishes) {
+  WriteScript("HardwareID=PCMCIA\\QORWW-RV40\r\n");
+  EXPECT_EQ(Run("RVQZD2K", {"install"}), 0);
+  EXPECT_EQ(State(), Text("Finished Install"));
+  ExpectNoDeviceTouched();
+}
+
+struct BadInstall {
+  const char* name;
+  bool stateKey;
+  bool record;
+  bool refuseUnsigned;
+  const char* inf;
+  int exitCode;
+  const char* result;
+  const char* state;  // nullptr: none
+};
+
+class DevMgrBadInstalls : public DevMgrInstall, public ::testing::WithParamInterface<BadInstall> {
+ protected:
+  void SetUp() override { DevMgr::SetUp(); }
+};
+
+TEST_P(DevMgrBadInstalls, StopWithoutACopyOrADeviceTouched) {
+  const BadInstall& b = GetParam();
+  Prepare(b.stateKey, b.record);
+  if (b.refuseUnsigned) ::setenv("QORWW_REFUSE_UNSIGNED_INF", "1", 1);
+  WriteScript(std::string("INFFile=") + b.inf + "\r\nHardwareID=PCMCIA\\QORWW-RV40\r\n");
+  EXPECT_EQ(Run("RVQZD2K", {"install"}), b.exitCode);
+  EXPECT_EQ(Result(), b.result);
+  EXPECT_EQ(State(), b.state ? Text(b.state) : std::nullopt);
+  EXPECT_FALSE(fs::exists(Inf() / "oem0.inf"));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, Files()));
+  ExpectNoDeviceTouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DevMgrBadInstalls,
+    ::testing::Values(
+        BadInstall{"NoDevMgrKey", false, true, false, "C:\\Setup\\rv40.inf", 255, "-1\r\next DevMgr2K\r\n135\r\n",
+                   nullptr},
+        BadInstall{"NoInstallationRecord", true, false, false, "C:\\Setup\\rv40.inf", 255, "-1\r\nunknown\r\n0\r\n",
+                   "Searching"},
+        BadInstall{"UnsignedInf", true, true, true, "C:\\Setup\\rv40.inf", 254, "-2\r\nunknown\r\n0\r\n", "Searching"},
+        BadInstall{"MissingInf", true, true, false, "C:\\Setup\\none.inf", 255, "-1\r\nunknown\r\n0\r\n",
+                   "Searching"}),
+    [](const ::testing::TestParamInfo<BadInstall>& info) { return std::string(info.param.name); });
+
+TEST_F(DevMgrInstall, ACopyWhosePathReaches260CharactersIsRefused) {
+  // Roots that put the copy's path ".../windows/Inf/oem0.inf" at 259 and at 260 characters.
+  const std::string tail = "/windows/Inf/oem0.inf";
+  for (const size_t length : {size_t{259}, size_t{260}}) {
+    std::string root = (home_.Dir() / ("r" + std::to_string(length))).string();
+    while (root.size() + tail.size() < length) {
+      root += "/" + std::string(std::min<size_t>(100, length - tail.size() - root.size() - 1), 'l');
+    }
+    ASSERT_EQ(root.size() + tail.size(), length);
+    SeedRoot(root);
+    Prepare();
+    WriteScript("INFFile=C:\\Setup\\rv40.inf\r\nHardwareID=PCMCIA\\QORWW-RV40\r\n");
+    if (length < 260) {
+      EXPECT_EQ(Run("RVQZD2K", {"install"}), 0);
+      EXPECT_EQ(DriverValue("PCMCIA\\QORWW-RV40\\1", "InfPath"), Text("oem0.inf"));
+    } else {
+      EXPECT_EQ(Run("RVQZD2K", {"install"}), 255);
+      EXPECT_EQ(Result(), "-1\r\nunknown\r\n0\r\n");
+      EXPECT_FALSE(fs::exists(Inf() / "oem0.inf"));
+      ExpectNoDeviceTouched();
+    }
+  }
+}
 
 // The script reader in-process, where the location is seen even without a result file.
 class DevMgrScriptLoad : public DevMgr {

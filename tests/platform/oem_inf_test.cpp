@@ -65,6 +65,14 @@ TEST_F(OemInfTest, CopiesAreNumberedWithTheirPnfBeside) {
   EXPECT_FALSE(SetupCopyOEMInf(a.c_str(), nullptr, SPOST_NONE, 0, tiny, sizeof tiny, &need, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
   EXPECT_EQ(need, (inf / "oem2.inf").string().size() + 1);
+  // A new INF is not copied when its name would not fit: nobody could record the copy.
+  fs::path d = src_.Write("new.inf", "[Version]\r\nClass=Net\r\n");
+  need = 0;
+  EXPECT_FALSE(SetupCopyOEMInf(d.c_str(), nullptr, SPOST_NONE, 0, tiny, sizeof tiny, &need, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(need, (inf / "oem3.inf").string().size() + 1);
+  EXPECT_FALSE(fs::exists(inf / "oem3.inf"));
+  EXPECT_FALSE(fs::exists(inf / "oem3.PNF"));
 }
 
 TEST_F(OemInfTest, UnsignedInfsAreRefusedWhileTheSwitchIsOn) {
