@@ -1,6 +1,7 @@
 #include "platform/message_target.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
@@ -14,6 +15,10 @@ struct MessageTarget::State {
   Handler handler;
   Wake wake;
   bool alive = true;
+  // Wakes running on posting threads; the target's end waits for them, since a wake
+  // reaches into its owner.
+  int wakesRunning = 0;
+  std::condition_variable wakesDone;
 };
 
 namespace {
@@ -24,6 +29,9 @@ std::unordered_map<TargetHandle, std::weak_ptr<MessageTarget::State>>& Registry(
   return *registry;
 }
 std::atomic<TargetHandle> nextHandle{1};
+
+// The target whose wake this thread is running, if any (a wake may end its own target).
+thread_local const MessageTarget::State* runningWake = nullptr;
 
 std::shared_ptr<MessageTarget::State> Find(TargetHandle target) {
   if (target == kNullTarget) return nullptr;
@@ -46,10 +54,12 @@ MessageTarget::~MessageTarget() {
     std::lock_guard<std::mutex> lock(registryMutex);
     Registry().erase(handle_);
   }
-  std::lock_guard<std::mutex> lock(state_->mutex);
+  std::unique_lock<std::mutex> lock(state_->mutex);
   state_->alive = false;
   state_->queue.clear();
   state_->wake = nullptr;
+  if (runningWake != state_.get())
+    state_->wakesDone.wait(lock, [this] { return state_->wakesRunning == 0; });
 }
 
 void MessageTarget::SetWake(Wake wake) {
@@ -85,8 +95,15 @@ bool PostMessage(TargetHandle target, const Message& message) {
     if (!state->alive) return false;
     state->queue.push_back(message);
     wake = state->wake;
+    if (wake) ++state->wakesRunning;
   }
-  if (wake) wake();
+  if (wake) {
+    const MessageTarget::State* outer = std::exchange(runningWake, state.get());
+    wake();
+    runningWake = outer;
+    std::lock_guard<std::mutex> lock(state->mutex);
+    if (--state->wakesRunning == 0) state->wakesDone.notify_all();
+  }
   return true;
 }
 

@@ -48,7 +48,8 @@ class MessageTarget {
   TargetHandle Handle() const { return handle_; }
 
   // Called on the posting thread after each accepted post (no lock held), so the GUI loop
-  // can schedule a Pump. May be empty.
+  // can schedule a Pump. May be empty. The target's destructor waits for wakes still
+  // running on other threads, so a wake never outlives its target.
   void SetWake(Wake wake);
 
   // On the GUI thread: delivers the messages queued so far, in order, and returns how many.
