@@ -1,6 +1,8 @@
 #include "platform/message_target.h"
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -62,3 +64,25 @@ TEST(MessageTargetTest, PostsFromManyThreadsAllArrive) {
 }
 
 }  // namespace
+
+TEST(MessageTargetTest, TheEndOfATargetWaitsForAWakeStillRunning) {
+  std::atomic<bool> wakeStarted{false};
+  std::atomic<bool> wakeEnded{false};
+  auto target = std::make_unique<MessageTarget>([](const Message&) {});
+  target->SetWake([&] {
+    wakeStarted = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    wakeEnded = true;
+  });
+  const platform::TargetHandle handle = target->Handle();
+  std::thread poster([&] { PostMessage(handle, platform::kWmUser, 0, 0); });
+  while (!wakeStarted) std::this_thread::yield();
+  target.reset();
+  EXPECT_TRUE(wakeEnded);
+  poster.join();
+
+  // A wake may end its own target without waiting for itself.
+  MessageTarget* self = new MessageTarget([](const Message&) {});
+  self->SetWake([&] { delete self; });
+  EXPECT_TRUE(PostMessage(self->Handle(), platform::kWmUser, 0, 0));
+}
