@@ -29,6 +29,9 @@
 #include "document/operator_name_cache.h"
 
 class CModemConfig;
+class COptions;
+class CSmsFolder;
+class CSmsMessage;
 struct DalCallFwdEntry;
 struct DalCellBroadcastPage;
 struct DalSmsRecord;
@@ -238,6 +241,45 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   int32_t GetPhonebookMemState() const { return phonebookMemState_; }
   int32_t GetPhonebookEntriesState() const { return phonebookEntriesState_; }
 
+  // ---- SMS sending and the periodic SMS step
+  // The frame's SMS timer, every 90 seconds: parked lists back to the queue, the SIM slot
+  // count, the message list and the phone-book size when needed, the unread messages once
+  // the list was read, then the outbox.
+  void ProcessSendMessageTimer();
+  // Queues a new outgoing message at the end of Unsent (which gives its fragments their
+  // ids), saves Unsent and sends what is next. A null message is ignored.
+  void SendMessage(std::unique_ptr<CSmsMessage> message);
+  // Sends the next fragment of Unsent, one at a time: needs GSM registration and the
+  // service centre; passes over messages in error (no attempts left), moving them to the
+  // end.
+  void ProcessOutBox();
+  // Books the card's answer to the fragment in flight: sent (status 3), or unsent with the
+  // error's status text; a message with every fragment sent moves to Sent. A failed try
+  // costs one attempt; a barred or failed send leaves none. A result with no fragment in
+  // flight, or for one no longer in Unsent, is ignored.
+  void UpdateMessageSent(bool success, int32_t rspId, int32_t error);
+  // The card's service-centre number; "+" in front for an international number (type 145).
+  std::string GetServiceCenterNumber();
+  // Registered on the GSM network: valid status data with GSM status 1 (home) or 5 (roaming).
+  bool IsGsmRegistered() const;
+  // The preferences the SMS logic reads (ShowSendErrors); null reads the defaults.
+  void SetSmsOptions(const COptions* options) { smsOptions_ = options; }
+  // The folder the Messages view shows: 0 SIM inbox, 1 Saved, 2 Sent, 3 Unsent.
+  void SetMessagesViewFolder(int32_t folder) { messagesViewFolder_ = folder; }
+  int32_t GetMessagesViewFolder() const { return messagesViewFolder_; }
+  int32_t GetFragmentInFlight() const { return fragmentInFlight_; }
+  // The folders behind the mailboxes (null when a mailbox keeps none).
+  CSmsFolder* SimInboxFolder() { return simInbox_ ? simInbox_->Folder() : nullptr; }
+  CSmsFolder* SentFolder() { return sent_ ? sent_->Folder() : nullptr; }
+  CSmsFolder* UnsentFolder() { return unsent_ ? unsent_->Folder() : nullptr; }
+  // The requests of the periodic step: the SIM slot count, the whole SIM message list
+  // (the SIM inbox is emptied in memory first), the unread messages (once the list was
+  // read) and the SIM phone book's size.
+  void RequestSimSlotStatus();
+  void RetrieveMessageData();
+  void RetrieveUnreadMessages();
+  void RequestPhonebookMem();
+
  private:
   static std::atomic<CGuiDoc*> current_;
 
@@ -363,4 +405,12 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   CDalMemberSink<CGuiDoc> charsetSink_;
   CDalMemberSink<CGuiDoc> smsReadSink_;
   CDalMemberSink<CGuiDoc> slotStatusSink_;
+
+  // ---- SMS sending
+  // Sends the fragment at `fragment` of the message at the head of Unsent (the id in
+  // flight is set); on a refused send every fragment reads "DAL Failure".
+  void SendFragment(CSmsMessage& message, int fragment);
+  // The Messages view is active and shows that folder.
+  bool MessagesViewShows(int32_t folder);
+  const COptions* smsOptions_ = nullptr;
 };

@@ -9,12 +9,15 @@
 #include <memory>
 #include <string>
 
+#include "dal/dal_ids.h"
 #include "document/dal_link.h"
 #include "document/phone_book_file.h"
 #include "document/phone_book_sim.h"
 #include "document/usage_record.h"
 
 class CGuiDoc;
+class CSmsFolder;
+class CSmsMessage;
 struct DalPhbkEntry;
 
 // The modem link as the document core uses it: the data manager's link, plus the pumps of
@@ -36,6 +39,19 @@ class CGuiDocLink : public CDalLink {
   // Installs the hook that sees the SIM toolkit events (18 to 29) before the response hook
   // (null removes it); a link that carries no toolkit events ignores it.
   virtual void SetStkHook(ResponseHook hook) { (void)hook; }
+
+  // ---- SMS sending
+  // Sends fragment `fragment` of the message (DAL_CMD_SEND_SMS_MSG); the DAL's result, 0
+  // when queued. A link that cannot send answers "not open".
+  virtual int SendSms(const CSmsMessage& message, int fragment) {
+    (void)message, (void)fragment;
+    return DAL_ERR_NOT_OPEN;
+  }
+  // The SMS configuration the card gets before a full message list (DAL_CMD_SET_SMS_CONFIG).
+  virtual int SetSmsConfig(int32_t a, int32_t b) {
+    (void)a, (void)b;
+    return DAL_ERR_NOT_OPEN;
+  }
 };
 
 // A mailbox: the SIM inbox (in memory) or one of the mailbox files.
@@ -44,6 +60,8 @@ class CGuiDocMailbox {
   virtual ~CGuiDocMailbox() = default;
   // True when the folder is on disk as it is in memory (the SIM inbox: always).
   virtual bool Save() = 0;
+  // The folder of messages behind the mailbox; null for one that keeps none.
+  virtual CSmsFolder* Folder() { return nullptr; }
 };
 
 // The phone books: the SIM book and the file book (an empty path saves the file book to

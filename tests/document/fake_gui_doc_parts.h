@@ -17,6 +17,8 @@
 #include "document/dal_data_mgr.h"
 #include "document/gui_doc_items.h"
 #include "document/gui_doc_parts.h"
+#include "document/sms_folder.h"
+#include "document/sms_message.h"
 
 namespace doctest {
 
@@ -56,6 +58,20 @@ class FakeDocLink final : public CGuiDocLink {
   ResponseHook hook = nullptr;
   std::function<void()> onDestroy;  // runs first in the destructor
 
+  // ---- SMS sending: each fragment sent as (message id, fragment index), answered with
+  // `smsResult`; each SMS configuration as its two words.
+  int SendSms(const CSmsMessage& message, int fragment) override {
+    smsSent.push_back({message.GetId(), fragment});
+    return smsResult;
+  }
+  int SetSmsConfig(int32_t a, int32_t b) override {
+    smsConfigs.push_back({a, b});
+    return 0;
+  }
+  std::vector<std::pair<int, int>> smsSent;
+  std::vector<std::pair<int32_t, int32_t>> smsConfigs;
+  int smsResult = 0;
+
  private:
   PartLog& log_;
 };
@@ -69,6 +85,10 @@ class FakeMailbox final : public CGuiDocMailbox {
     return saveResult;
   }
   bool saveResult = true;
+
+  // The messages behind the mailbox, in memory.
+  CSmsFolder* Folder() override { return &folder; }
+  CSmsFolder folder{kSmsFolderOutgoing};
 
  private:
   PartLog& log_;

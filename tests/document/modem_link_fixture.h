@@ -33,7 +33,7 @@
 namespace linktest {
 
 // Records what the link tells it; the items are its own.
-class FakeDoc final : public CModemLinkDoc, public CNetworkInfoOwner {
+class FakeDoc : public CModemLinkDoc, public CNetworkInfoOwner {
  public:
   CModemConfig& Config() override { return config; }
   const COptions& Options() override { return options; }
