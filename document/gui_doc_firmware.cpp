@@ -12,11 +12,11 @@
 namespace {
 
 constexpr int kFirmwareProgressSteps = 30;
-constexpr uint32_t IDS_UPDATING_FIRMWARE = 1333;
-constexpr uint32_t IDS_FLASH_TAKES_MINUTES = 1335;
-constexpr uint32_t IDS_FLASH_REQUIRED = 1336;
-constexpr uint32_t IDS_MODEM_NOT_RESPONDING = 32990;
-constexpr uint32_t IDS_NO_DOWNLOAD_MODE = 32832;
+constexpr uint32_t kIdsUpdatingFirmware = 1333;
+constexpr uint32_t kIdsFlashTakesMinutes = 1335;
+constexpr uint32_t kIdsFlashRequired = 1336;
+constexpr uint32_t kIdsModemNotResponding = 32990;
+constexpr uint32_t kIdsNoDownloadMode = 32832;
 
 constexpr int32_t kVerdictUpdateAvailable = 1;
 constexpr int32_t kVerdictIdentityUnreadable = 2;
@@ -45,11 +45,11 @@ bool CGuiDoc::PromptFirmwareUpdate(bool force) {
   COptions& options = maker_.Options();
   if (options.SuppressFwPrompt) return false;
   if (force) {
-    if (ui_.MessageBox(IDS_FLASH_REQUIRED, MB_YESNO) != IDYES) return false;
-    return ui_.MessageBox(IDS_FLASH_TAKES_MINUTES, MB_OKCANCEL) == IDOK;
+    if (ui_.MessageBox(kIdsFlashRequired, MB_YESNO) != IDYES) return false;
+    return ui_.MessageBox(kIdsFlashTakesMinutes, MB_OKCANCEL) == IDOK;
   }
   const CFirmwareUpdateAnswer answer = ui_.DlgFirmwareUpdate();
-  const bool flash = answer.result == IDYES && ui_.MessageBox(IDS_FLASH_TAKES_MINUTES, MB_OKCANCEL) == IDOK;
+  const bool flash = answer.result == IDYES && ui_.MessageBox(kIdsFlashTakesMinutes, MB_OKCANCEL) == IDOK;
   options.SuppressFwPrompt = answer.doNotAskAgain ? 1 : 0;
   options.Save();
   return flash;
@@ -58,7 +58,7 @@ bool CGuiDoc::PromptFirmwareUpdate(bool force) {
 void CGuiDoc::ShowFirmwareProgress() {
   if (progress_) return;
   ui_.EnableMainWindow(false);
-  progress_ = ui_.DlgProgress(&progress_, kFirmwareProgressSteps, IDS_UPDATING_FIRMWARE);
+  progress_ = ui_.DlgProgress(&progress_, kFirmwareProgressSteps, kIdsUpdatingFirmware);
 }
 
 void CGuiDoc::FinishFirmwareProgress() {
@@ -130,7 +130,7 @@ void CGuiDoc::OnPassthroughOpened() {
 void CGuiDoc::OnPassthroughOpenFailed() {
   flashRequested_ = false;
   FinishFirmwareProgress();
-  if (!cardDetected_) ui_.MessageBox(IDS_MODEM_NOT_RESPONDING, MB_OK);
+  if (!cardDetected_) ui_.MessageBox(kIdsModemNotResponding, MB_OK);
   state_ = GUIDOC_TERMINATED_NO_CARD;
 }
 
@@ -150,7 +150,7 @@ void CGuiDoc::OnDownloadComplete() {
 
 void CGuiDoc::OnDownloadFailed() {
   FinishFirmwareProgress();
-  if (!cardDetected_) ui_.MessageBox(IDS_MODEM_NOT_RESPONDING, MB_OK);
+  if (!cardDetected_) ui_.MessageBox(kIdsModemNotResponding, MB_OK);
   state_ = GUIDOC_TERMINATED_NO_CARD;
 }
 
@@ -175,5 +175,5 @@ void CGuiDoc::OnSetDownloadMode() {
     return;
   }
   DebugTrace("*** Failed to set download mode\n");
-  ui_.MessageBox(IDS_NO_DOWNLOAD_MODE, MB_OK);
+  ui_.MessageBox(kIdsNoDownloadMode, MB_OK);
 }
