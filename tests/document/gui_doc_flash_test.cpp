@@ -43,9 +43,11 @@ std::string Pattern(size_t n, unsigned seed) {
   return s;
 }
 
-// Moves the manual clock on for the DAL: its short pauses always, and, while `flashing`
-// is set, to the next deadline whenever two of its threads wait on the clock (a firmware
-// step's sleep while the reader sleeps out the closed control interface).
+// Moves the manual clock on for the DAL. Until the flash begins: its short pauses. From
+// then on: to the next deadline whenever two of its threads wait on the clock (a firmware
+// step's sleep while the reader sleeps out the closed control interface); the byte waits
+// on the passthrough poll the device, so the clock never runs them out while the card
+// still answers.
 class FlashClock {
  public:
   FlashClock(platform::ManualClock& clock, const std::atomic<bool>& flashing)
@@ -63,6 +65,7 @@ class FlashClock {
         continue;
       }
       std::this_thread::sleep_for(std::chrono::microseconds(300));
+      if (flashing_) continue;
       platform::SteadyTime next;
       if (!clock_.NextDeadline(&next)) continue;
       const auto ahead = std::chrono::ceil<platform::Milliseconds>(next - clock_.SteadyNow());
