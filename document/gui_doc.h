@@ -262,7 +262,7 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   std::string GetServiceCenterNumber();
   // Registered on the GSM network: valid status data with GSM status 1 (home) or 5 (roaming).
   bool IsGsmRegistered() const;
-  // The preferences the SMS logic reads (ShowSendErrors); null reads the defaults.
+  // The preferences the SMS logic reads (ShowSendErrors); null reads the maker's.
   void SetSmsOptions(const COptions* options) { smsOptions_ = options; }
   // The folder the Messages view shows: 0 SIM inbox, 1 Saved, 2 Sent, 3 Unsent.
   void SetMessagesViewFolder(int32_t folder) { messagesViewFolder_ = folder; }
@@ -279,6 +279,86 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   void RetrieveMessageData();
   void RetrieveUnreadMessages();
   void RequestPhonebookMem();
+  // ---- the state machine: its queue of events and the card's start and firmware
+  // (gui_doc_machine.cpp, gui_doc_startup.cpp, gui_doc_firmware.cpp)
+  // Posts WM_GUIDOC_EVENT (word parameter = the event) to the application's main window;
+  // dropped while there is none. The one entry that any thread and any callback may use.
+  static void PostEvent(int32_t event);
+  // Appends the event at the back of the queue.
+  void QueueEvent(int32_t event);
+  // Runs the queued events front first, one transition each, until the queue is empty:
+  // events that a handler queues run in the same call, after it. A call made while the
+  // queue is being run (from inside a handler) returns at once.
+  void ProcessEvents();
+  // One transition: traces the state and event names, then runs the table's handler for
+  // the pair; a pair without one is traced and changes nothing.
+  void RunStateMachine(int32_t event);
+  // The state is one of the terminated states (17 to 23).
+  bool IsTerminated() const;
+  // The card's start. Unless `background` is set, opens the card: when it opens, the
+  // recent connection name is remembered and BEGIN_INITIALIZE queued (true). Otherwise
+  // the state becomes WAIT_CARD (false).
+  bool BeginInitialize(bool background);
+  void BeginShutdown();    // queues BEGIN_SHUTDOWN
+  void SetDownloadMode();  // queues SET_DOWNLOAD_MODE
+  void FlashNow();         // queues FW_FLASH_NOW
+  // Power suspend: the DAL suspends, the connect request is dropped; true.
+  bool Suspend();
+  // Power resume: the PIN-status, PIN/PUK-remaining and status items count as never
+  // asked, the status display is refreshed, the DAL resumes, RESUME is queued; true.
+  bool Resume();
+  // Whether to flash now: false while the preference SuppressFwPrompt is set. With
+  // `force` a Yes/No box (string 1336), else the firmware-update dialog, whose "don't ask
+  // again" box is stored in the preferences (and saved) after either button; a Yes is
+  // confirmed with string 1335 (OK/Cancel), and only OK flashes.
+  bool PromptFirmwareUpdate(bool force);
+  // Opens the firmware progress window (30 steps, string 1333) over the disabled main
+  // window, unless one is open.
+  void ShowFirmwareProgress();
+  size_t QueuedEventCount() const { return events_.size(); }
+  bool IsSuspended() const { return suspended_; }
+  bool IsResumed() const { return resumed_; }
+  int32_t GetFlashVerdict() const { return flashVerdict_; }
+  bool IsFlashRequested() const { return flashRequested_; }
+  int32_t GetPassthroughCycles() const { return passthroughCycles_; }
+  // The main frame's card-absent poll found the card (no "not responding" box then).
+  void SetCardDetected(bool detected) { cardDetected_ = detected; }
+  bool IsCardDetected() const { return cardDetected_; }
+  const std::string& GetRecentConnectionName() const { return recentConnectionName_; }
+
+  // ---- what the modem link hands to the document (through CGuiDocLinkPort)
+  void SetAppName(const std::string& name) { appName_ = name; }
+  const std::string& GetAppName() const { return appName_; }
+  void SetRadioState(int32_t state) { radioState_ = state; }
+  void SetSerialNumber(const std::string& text) { serialNumber_ = text; }
+  void SetSoftwareRevision(const std::string& text) { softwareRevision_ = text; }
+  void SetModel(const std::string& text) { model_ = text; }
+  const std::string& GetSerialNumber() const { return serialNumber_; }
+  const std::string& GetSoftwareRevision() const { return softwareRevision_; }
+  const std::string& GetModel() const { return model_; }
+  void SetSimSerialNumber(const std::string& iccid) { iccid_ = iccid; }
+  const std::string& GetSimSerialNumber() const { return iccid_; }
+  void SetProviderName(const std::string& name) { providerName_ = name; }
+  void SetProviderNamePresent(bool present) { providerNamePresent_ = present; }
+  void SetDriverVersion(const std::string& text) { driverVersion_ = text; }
+  void SetVoiceMailIndication(bool on) { voiceMail_ = on; }
+  // The verdict of the passthrough open: 0 current, 1 update available, 2 identity unreadable.
+  void SetFlashVerdict(int32_t verdict) { flashVerdict_ = verdict; }
+  // The download's progress (position of range), shown at the next FW_DOWNLOAD_UPDATE.
+  void SetProgress(int32_t position, int32_t range) {
+    progressPos_ = position;
+    progressRange_ = range;
+  }
+  bool AttachGprsOnConnect() const { return attachGprsOnConnect_; }
+  // The SMS and connection steps that the link reports to (their own modules give them
+  // their behaviour).
+  void OnSmsIndication(int32_t simIndex);
+  void ReadStatusReport(int32_t index);
+  void SmsConfigFailed();
+  void RequestSmsConfig();
+  void SetPhonebookMem(int32_t used, int32_t total);
+  void OnConnectionStatus(int32_t status);
+  void SetGprsRegistration(int32_t status);
 
  private:
   static std::atomic<CGuiDoc*> current_;
@@ -413,4 +493,50 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   // The Messages view is active and shows that folder.
   bool MessagesViewShows(int32_t folder);
   const COptions* smsOptions_ = nullptr;
+  // ---- the state machine's table and handlers
+  friend class CGuiDocLinkPort;
+  using Handler = void (CGuiDoc::*)();
+  // One row: the event in each state from `firstState` to `lastState` runs `handler`.
+  struct Transition {
+    int32_t event;
+    int32_t firstState;
+    int32_t lastState;
+    Handler handler;
+  };
+  struct TransitionGroup {
+    const Transition* rows;
+    size_t count;
+  };
+  // The handler of each key state + GUIDOC_MAXSTATES x event (null: unhandled), built once
+  // from the groups of rows.
+  static const Handler* TransitionTable();
+  static TransitionGroup StartupTransitions();
+  static TransitionGroup FirmwareTransitions();
+  // The link, or one without a card while the document has none.
+  CGuiDocLink& CardLink();
+  // Start-up.
+  void OnBeginInitialize();
+  void OnDebugStartup();
+  void OnDalSynchronized();
+  void OnDalSynchronizeFailed();
+  void OnFirmwareVersion();
+  void OnFirmwareVersionFailed();
+  // Firmware and passthrough.
+  void OpenPassthrough();
+  void OnPassthroughOpened();
+  void OnPassthroughOpenFailed();
+  void OnDownloadProgress();
+  void OnDownloadComplete();
+  void OnDownloadFailed();
+  void OnPassthroughClosed();
+  void OnPassthroughCloseFailed();
+  void OnFlashNow();
+  void OnSetDownloadMode();
+  // The progress window goes, with the main window enabled again (when one is open).
+  void FinishFirmwareProgress();
+  // A command of a step could not be sent: TERMINATED_ERROR.
+  void FailStep(const char* what);
+
+  bool processingEvents_ = false;
+  std::string appName_;
 };

@@ -18,6 +18,7 @@
 class CGuiDoc;
 class CSmsFolder;
 class CSmsMessage;
+class COptions;
 struct DalPhbkEntry;
 
 // The modem link as the document core uses it: the data manager's link, plus the pumps of
@@ -52,6 +53,28 @@ class CGuiDocLink : public CDalLink {
     (void)a, (void)b;
     return DAL_ERR_NOT_OPEN;
   }
+
+  // ---- the card's start that the state machine drives. The defaults are a link without a
+  // card: nothing opens, and every command that needs the DAL reports it not open (7).
+  // Finds and opens the card; true when the DAL opened.
+  virtual bool Open() { return false; }
+  // Queues the NOP synchronisation; always 0.
+  virtual int SynchronizeDal() { return 0; }
+  // Asks for serial number, software revision and model; always 0.
+  virtual int GetFwVersion() { return 0; }
+  // Queues the PIN-status query; always 0.
+  virtual int QueuePinStatus() { return 0; }
+  // The firmware commands; the DAL's result (0 = sent).
+  virtual int OpenPassthrough(const std::string& imagePath, int32_t flashType, const std::string& passthroughName,
+                              const std::string& legacyName) {
+    (void)imagePath, (void)flashType, (void)passthroughName, (void)legacyName;
+    return 7;
+  }
+  virtual int ClosePassthrough() { return 7; }
+  virtual int FirmwareDownload() { return 7; }
+  virtual int SetDownloadMode() { return 7; }
+  // The connection dialled last, as the dial-up layer's store names it (empty: none).
+  virtual std::string GetRecentConnectionName() { return {}; }
 };
 
 // A mailbox: the SIM inbox (in memory) or one of the mailbox files.
@@ -105,4 +128,8 @@ class CGuiDocMaker {
   virtual std::unique_ptr<CPhoneBookSim> MakeSimPhoneBook(CGuiDoc& doc) = 0;
   // The file book, loaded from `path`.
   virtual std::unique_ptr<CPhoneBookFile> MakePhoneBookFile(const std::string& path) = 0;
+
+  // The user's preferences, which the application owns and the document reads and saves
+  // (the default: one set of built-in defaults for the process).
+  virtual COptions& Options();
 };

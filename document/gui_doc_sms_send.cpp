@@ -57,11 +57,6 @@ std::string FailureText(size_t entry, const char* fallback) {
   return entry < list.size() && !list[entry].empty() ? list[entry] : fallback;
 }
 
-const COptions& DefaultOptions() {
-  static const COptions defaults;
-  return defaults;
-}
-
 // The status text of a failed send, and the attempts it leaves (`attempts` already counts
 // this try).
 std::string SendFailureText(int32_t rspId, int32_t error, bool showErrors, int* attempts) {
@@ -210,7 +205,7 @@ void CGuiDoc::UpdateMessageSent(bool success, int32_t rspId, int32_t error) {
   if (success) {
     message.SetFragmentStatus(fragment, kSmsStatusSent);
   } else {
-    const COptions& options = smsOptions_ ? *smsOptions_ : DefaultOptions();
+    const COptions& options = smsOptions_ ? *smsOptions_ : maker_.Options();
     int attempts = std::max(0, message.GetAttemptsLeft() - 1);
     const std::string text = SendFailureText(rspId, error, options.ShowSendErrors != 0, &attempts);
     message.SetAttemptsLeft(attempts);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "common/txt_map.h"
+
 enum : int32_t {
   GUIDOC_CREATED = 0,
   GUIDOC_SYNCHRONIZE_DAL = 1,
@@ -77,3 +79,8 @@ enum : int32_t {
   GUIDOC_EV_FW_FLASH_NOW = 38,
   GUIDOC_MAXEVENTS = 39,
 };
+
+// The names of the states and of the events, in number order (the events' table also
+// names GUIDOC_MAXEVENTS), each ended by the row -1 "TXT_MAP_UNKNOWN".
+extern const TXT_MAP kGuiDocStateNames[];
+extern const TXT_MAP kGuiDocEventNames[];

@@ -20,6 +20,7 @@
 #include "document/dal_link.h"
 #include "document/dal_request.h"
 #include "document/dal_result_sink.h"
+#include "document/gui_doc_parts.h"
 #include "document/modem_link_doc.h"
 
 class CSmsMessage;
@@ -27,7 +28,7 @@ class CSmsMessage;
 // The command id DunSetup reports when it left no command outstanding.
 inline constexpr int32_t kDunNoSetupCommand = 96;
 
-class CModemLink : public CDalLink {
+class CModemLink : public CGuiDocLink {
  public:
   // Builds the NOP item; no hooks, not opened, dial-up layer not started.
   explicit CModemLink(CModemLinkDoc* doc);
@@ -41,7 +42,7 @@ class CModemLink : public CDalLink {
   // Finds and opens the card; true when the DAL opened. No supported modem: false, and
   // nothing else is done. A link that is open already closes its DAL first (after handing
   // on the records still queued), so a re-opened card gets a fresh DAL.
-  bool Open();
+  bool Open() override;
   // Whether the card is there (its control interface opens and a supported modem is
   // installed), without opening the DAL.
   bool Probe();
@@ -49,7 +50,7 @@ class CModemLink : public CDalLink {
   void InitDun();
 
   // On WM_DAL_NOTIFY: takes every record off the DAL's queue and dispatches each.
-  void PumpEvents();
+  void PumpEvents() override;
   // Dispatches one record (and frees it unless a hook claims it).
   void dalEventCallback(DalRspEvtRecord* record);
 
@@ -64,20 +65,20 @@ class CModemLink : public CDalLink {
   // and returns the DAL's result (0 = queued); nothing waits for the card. Records that
   // carry a code are wiped after the send and never traced.
   int ResetCard();
-  int SetDownloadMode();
+  int SetDownloadMode() override;
   int EnterPin(const std::string& code);
   // The PUK (or the old code) and the new PIN.
   int SetNewPin(const std::string& oldCode, const std::string& newPin);
   int GetPhonebookMemSelect();
   // Fragment `fragment` of the message as an SMS-SUBMIT block; DAL_ERR_BAD_COMMAND (nothing
   // sent) for a fragment the message does not have.
-  int SendSms(const CSmsMessage& message, int fragment);
+  int SendSms(const CSmsMessage& message, int fragment) override;
   int SetSmsStorageType(int32_t storage);
   int SetSmsNotifyStatus(bool broadcastOn);
   // Clears the broadcast selection, then, when enabled, selects the message identifiers
   // (digits, "," and "-" only: anything else is dropped); the result of the last send.
   int SetCbmSelectedTypes(const std::string& messageIds, bool enable);
-  int SetSmsConfig(int32_t a, int32_t b);
+  int SetSmsConfig(int32_t a, int32_t b) override;
   int ModSmsMsgStatus(int32_t index);
   int GetVoiceMailStatus(int32_t mode);
   int SetGprsAttach(bool attach);
@@ -85,24 +86,24 @@ class CModemLink : public CDalLink {
   int SetOpState(int32_t state);
   int GetOpState();
   // Serial number, software revision and model; results ignored; returns 0.
-  int GetFwVersion();
+  int GetFwVersion() override;
   // IMSI, the UCS2 character set once it is confirmed, provider name and ICCID; then the
   // driver version goes to the document. Returns 1.
-  int RequestSimInfo();
+  int RequestSimInfo() override;
   int OpenPassthrough(const std::string& imagePath, int32_t flashType, const std::string& passthroughName,
-                      const std::string& legacyName);
-  int ClosePassthrough();
-  int FirmwareDownload();
+                      const std::string& legacyName) override;
+  int ClosePassthrough() override;
+  int FirmwareDownload() override;
   // Whether every character of the text has a GSM default-alphabet code.
   static bool IsGsmText(const std::string& text);
 
   // Results of the link's own request lists; true when done with the result.
   bool OnRequestResult(int32_t cmdId, int32_t rspId, int32_t status);
   // Queues the NOP set (three attempts in all); returns 0.
-  int SynchronizeDal();
+  int SynchronizeDal() override;
   // Queues the PIN-status query (with the attempts left first, once they are known to be
   // answered); returns 0.
-  int QueuePinStatus();
+  int QueuePinStatus() override;
   // Turns the PIN status answer into a document event, then refreshes the views.
   void PostPinStatusEvent();
 
@@ -114,6 +115,9 @@ class CModemLink : public CDalLink {
   // command goes on.
   void OnCommandDone(int32_t cmdId);
   void CheckAutoConnect();
+
+  // Hands one dial-up status code to the document's connection handling.
+  void ReportConnectionStatus(int status) override;
 
   bool IsOpened() const { return opened_; }
   bool IsDunInitialised() const { return dunInitialised_; }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/options.h"
 #include "dal/dal_ids.h"
 #include "dal/dal_payloads.h"
 #include "document/dal_data_mgr.h"
@@ -71,6 +72,31 @@ class FakeDocLink final : public CGuiDocLink {
   std::vector<std::pair<int, int>> smsSent;
   std::vector<std::pair<int32_t, int32_t>> smsConfigs;
   int smsResult = 0;
+  // ---- the card's start and firmware: each call is logged ("link.<name>"); the results
+  // are the test's
+  bool Open() override {
+    log_.push_back("link.Open");
+    return openResult;
+  }
+  int SynchronizeDal() override { return Logged("link.SynchronizeDal", 0); }
+  int GetFwVersion() override { return Logged("link.GetFwVersion", 0); }
+  int QueuePinStatus() override { return Logged("link.QueuePinStatus", 0); }
+  int OpenPassthrough(const std::string& image, int32_t flashType, const std::string& passthrough,
+                      const std::string& legacy) override {
+    return Logged("link.OpenPassthrough " + image + " " + std::to_string(flashType) + " " + passthrough + " " + legacy,
+                  openPassthroughResult);
+  }
+  int ClosePassthrough() override { return Logged("link.ClosePassthrough", closePassthroughResult); }
+  int FirmwareDownload() override { return Logged("link.FirmwareDownload", firmwareDownloadResult); }
+  int SetDownloadMode() override { return Logged("link.SetDownloadMode", downloadModeResult); }
+  std::string GetRecentConnectionName() override { return recentConnection; }
+  bool openResult = true;
+  int openPassthroughResult = 0, closePassthroughResult = 0, firmwareDownloadResult = 0, downloadModeResult = 0;
+  std::string recentConnection;
+  int Logged(const std::string& line, int result) {
+    log_.push_back(line);
+    return result;
+  }
 
  private:
   PartLog& log_;
@@ -222,6 +248,10 @@ class FakeGuiDocMaker final : public CGuiDocMaker {
   std::map<std::string, FakeMailbox*> mailboxes;  // by path ("SIM inbox" for the inbox)
   std::map<std::string, FakeBookLog*> books;    // by path ("SIM book" for the SIM's)
   std::map<std::string, int> mailboxKinds;
+
+  // The preferences the document reads and saves.
+  COptions& Options() override { return options; }
+  COptions options;
 
  private:
   std::unique_ptr<FakeNamedPart> Named(const std::string& name) {
