@@ -1,7 +1,7 @@
 #include "document/gui_doc_maker.h"
 
 #include "document/gui_doc.h"
-#include "document/gui_doc_mailbox.h"
+#include "document/sms_folder_mailbox.h"
 #include "document/gui_doc_modem_link.h"
 #include "document/gui_doc_wireless.h"
 #include "document/phone_book_sim_doc.h"
@@ -23,11 +23,11 @@ std::unique_ptr<CGuiDocWireless> CGuiDocPartsMaker::MakeWireless(CGuiDoc& doc) {
 
 // The inbox deletes nothing on the SIM until the document's SMS side takes that over.
 std::unique_ptr<CGuiDocMailbox> CGuiDocPartsMaker::MakeSimInbox(CGuiDoc&) {
-  return std::make_unique<CGuiDocFolder>(std::make_unique<CSmsSimFolder>(nullptr));
+  return std::make_unique<CSmsFolderMailbox>(std::make_unique<CSmsSimFolder>(nullptr));
 }
 
 std::unique_ptr<CGuiDocMailbox> CGuiDocPartsMaker::MakeMailboxFile(const std::string& path, int folderKind) {
-  return std::make_unique<CGuiDocFolder>(std::make_unique<CSmsFileFolder>(path, folderKind));
+  return std::make_unique<CSmsFolderMailbox>(std::make_unique<CSmsFileFolder>(path, folderKind));
 }
 
 std::unique_ptr<CPhoneBookSim> CGuiDocPartsMaker::MakeSimPhoneBook(CGuiDoc& doc) { return MakeDocSimPhoneBook(doc); }

@@ -56,7 +56,7 @@ class CModemLink : public CGuiDocLink {
 
   void SetResponseHook(ResponseHook hook) override { responseHook_ = hook; }
   // Sees the SIM toolkit events (18 to 29) before the response hook.
-  void SetStkHook(ResponseHook hook) { stkHook_ = hook; }
+  void SetStkHook(ResponseHook hook) override { stkHook_ = hook; }
 
   // One DAL command with its argument block (class word 0); the DAL's result.
   int SendCommand(int32_t cmdId, const void* params, uint32_t size) override;

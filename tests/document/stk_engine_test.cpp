@@ -43,7 +43,7 @@ bool IsToolkitEvent(const DalRspEvtRecord* r) {
 // records and dispatches them as the modem link does (toolkit hook, then response hook).
 class StkCardLink final : public CGuiDocLink {
  public:
-  int Open() { return dal_.Open(kCtrl); }
+  int OpenCard() { return dal_.Open(kCtrl); }
   int SendCommand(int32_t cmdId, const void* params, uint32_t size) override {
     return dal_.SendCommand(cmdId, params, size);
   }
@@ -83,7 +83,7 @@ class StkMaker final : public CGuiDocMaker {
  public:
   std::unique_ptr<CGuiDocLink> MakeModemLink(CGuiDoc&) override {
     auto p = std::make_unique<StkCardLink>();
-    openResult = p->Open();
+    openResult = p->OpenCard();
     link = p.get();
     return p;
   }
