@@ -29,6 +29,10 @@ void CGuiDocLinkPort::SetProgress(int32_t position, int32_t range) { doc_.SetPro
 bool CGuiDocLinkPort::AttachGprsOnConnect() { return doc_.AttachGprsOnConnect(); }
 bool CGuiDocLinkPort::IsCharacterSetConfirmed() { return doc_.IsCharacterSetConfirmed(); }
 std::string CGuiDocLinkPort::GetServiceCenterNumber() { return doc_.GetServiceCenterNumber(); }
+CConnectAnswer CGuiDocLinkPort::PromptConnect(const std::string& connectionName, const std::string& userName) {
+  return doc_.Ui().DlgConnect(connectionName, userName);
+}
+int32_t CGuiDocLinkPort::GetConnectionState() { return doc_.GetConnectionState(); }
 void CGuiDocLinkPort::SetDriverVersion(const std::string& text) { doc_.SetDriverVersion(text); }
 void CGuiDocLinkPort::ResetPhonebookMem() { doc_.ResetPhonebookMem(); }
 void CGuiDocLinkPort::SmsConfigFailed() { doc_.SmsConfigFailed(); }

@@ -48,6 +48,9 @@ class CGuiDocLinkPort final : public CModemLinkDoc {
   void ShowClass0Message(const DalSmsRecord& message) override;
   void ReadStatusReport(int32_t index) override;
   void ShowCellBroadcast(const DalCellBroadcastPage& page) override;
+  // The connect prompt is the UI port's DlgConnect.
+  CConnectAnswer PromptConnect(const std::string& connectionName, const std::string& userName) override;
+  int32_t GetConnectionState() override;
 
  private:
   CGuiDoc& doc_;

@@ -22,6 +22,7 @@
 #include "document/dal_result_sink.h"
 #include "document/gui_doc_parts.h"
 #include "document/modem_link_doc.h"
+#include "dun/connection_profile.h"
 
 class CSmsMessage;
 
@@ -116,8 +117,51 @@ class CModemLink : public CGuiDocLink {
   void OnCommandDone(int32_t cmdId);
   void CheckAutoConnect();
 
-  // Hands one dial-up status code to the document's connection handling.
+  // ---- the connection glue: the stored connections, the connect with its prompt and the
+  // dial held back for the card's set-up and GPRS attach, and the dial-up layer's status.
+  // The names of the stored GPRS or CSD connections (at most 100); the dial-up layer's result.
+  int GetGprsConnectionNames(std::vector<std::string>* names);
+  int GetCsdConnectionNames(std::vector<std::string>* names);
+  // Stores the flagged default connections, GPRS then CSD; the result of the CSD one.
+  int InstallDefaultConnections();
+  bool DeleteConnection(const std::string& name);
+  bool CreateConnection(const std::string& name, bool gprs);
+  bool GetConnection(const std::string& name, DunConnectionProfile* profile);
+  bool SetConnection(const std::string& name, const DunConnectionProfile* profile);
+  bool Disconnect();
+  // The entry names of the default GPRS or CSD list (at most 300); their number.
+  int ListDefaultConnections(std::vector<std::string>* names, bool csd);
+  // The default-list entries of a name into the link's scratch profiles.
+  bool GetDefaultGprsConnection(const std::string& name);
+  bool GetDefaultCsdConnections(const std::string& name);
+  const DunConnectionProfile& DefaultGprsProfile() const { return defaultGprsProfile_; }
+  const DunConnectionProfile* DefaultCsdProfiles() const { return defaultCsdProfiles_; }
+  int DefaultCsdCount() const { return defaultCsdCount_; }
+
+  // Connects a stored connection: asks for the user name and password first when the
+  // profile does not save its password and `prompt` allows it, then prepares the card and
+  // dials once the set-up command has completed and (with GPRS attach on connect) the card
+  // is registered for GPRS. 0 dial started or held; 10 prompt cancelled; 1 the dial
+  // failed at once; any other dial-up layer code. A password typed at the prompt is held in
+  // memory only, for every dial of that connection, until one is typed for another.
+  int Connect(const std::string& name, bool prompt);
+  // Connection status 0, then the dial of the current connection; true when it started.
+  bool DialCurrent();
+  bool IsAutoConnectPending() const { return waitingForSetup_ || waitingForAttach_; }
+  // The name of the connection being dialled or dialled last.
+  const std::string& ConnectionName() const { return connectionName_; }
+  // A dial-up status code to the document's connection handling, on this thread.
   void ReportConnectionStatus(int status) override;
+  // Asks the dial-up layer whether a connection is up and posts 4 (connected) or 5.
+  void PostConnectionState();
+  // The connection dialled last, as the store recorded it (empty when none).
+  std::string GetRecentConnectionName() override;
+  // "Error <code>: <text>" for the dial-up layer's last error (or "Error <code>" without a
+  // text).
+  std::string GetErrorText();
+  // The running connection's bytes each way and its duration in milliseconds; 0 on
+  // success, else the dial-up layer's code (nothing is changed).
+  int GetConnectionStatistics(uint32_t* bytesSent, uint32_t* bytesReceived, uint32_t* durationMs) override;
 
   bool IsOpened() const { return opened_; }
   bool IsDunInitialised() const { return dunInitialised_; }
@@ -145,6 +189,15 @@ class CModemLink : public CGuiDocLink {
   int nopRetries_ = 0;
   ResponseHook responseHook_ = nullptr;
   ResponseHook stkHook_ = nullptr;
+
+  // ---- the connection glue
+  // The password typed at the last answered Connect prompt and the connection it was typed
+  // for: memory only, wiped when replaced and with the link.
+  std::string typedFor_;
+  CSecretText typedPassword_;
+  DunConnectionProfile defaultGprsProfile_{};
+  DunConnectionProfile defaultCsdProfiles_[10]{};
+  int defaultCsdCount_ = 0;
 };
 
 // The DAL send that the link's commands go through: dalSendCmd, unless a test stands in

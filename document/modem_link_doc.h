@@ -11,6 +11,7 @@
 #include "dal/dal_codec.h"
 #include "dal/dal_sms_record.h"
 #include "document/dal_data.h"
+#include "document/gui_doc_ui.h"
 
 class CModemConfig;
 class COptions;
@@ -69,4 +70,26 @@ class CModemLinkDoc {
   virtual void ShowClass0Message(const DalSmsRecord& message) = 0;
   virtual void ReadStatusReport(int32_t index) = 0;
   virtual void ShowCellBroadcast(const DalCellBroadcastPage& page) = 0;
+
+  // ---- the connection glue: the Connect prompt and the connection state that the link's
+  // connect waits on. The defaults stand for a document without windows or connection
+  // handling: the prompt is cancelled and no connection is being brought up.
+  // DlgConnect for the connection, opened with the stored user name and an empty password.
+  virtual CConnectAnswer PromptConnect(const std::string& connectionName, const std::string& userName) {
+    (void)connectionName, (void)userName;
+    return {};
+  }
+  // The connection state (string list 32883 index: 2 Initializing, 12 Waiting for GPRS,
+  // 13 unknown).
+  virtual int32_t GetConnectionState() { return 13; }
+  // The card's last GPRS registration status (+CGREG: 1 home, 3 denied, 5 roaming).
+  virtual int32_t GetGprsRegistration() { return 0; }
+  virtual bool IsGprsRegistered() {
+    const int32_t status = GetGprsRegistration();
+    return status == 1 || status == 5;
+  }
+  // The connection state's handling runs again (a held dial could not start).
+  virtual void OnConnectionStateChanged() {}
+  // Bytes sent, bytes received and duration of the current connection back to zero.
+  virtual void ResetConnectionStatistics() {}
 };

@@ -95,6 +95,37 @@ class FakeDoc : public CModemLinkDoc, public CNetworkInfoOwner {
   std::vector<int32_t> phonebook, progress, connectionStatus, gprsRegistrations, smsIndications, statusReports;
   std::vector<std::vector<int32_t>> sent, broadcasts;
   std::vector<std::string> class0Texts, broadcastTexts;
+
+  // ---- the connection glue: the Connect prompt answers `connectAnswer` (once: a second
+  // prompt finds it moved out, as a cancel), the connection state follows the statuses
+  // reported as the document's handling would take them (unless `connectionState` is set),
+  // and the GPRS registration is the last one the link passed on.
+  CConnectAnswer PromptConnect(const std::string& name, const std::string& userName) override {
+    prompts.push_back({name, userName});
+    return std::move(connectAnswer);
+  }
+  int32_t GetConnectionState() override {
+    if (connectionState >= 0) return connectionState;
+    if (connectionStatus.empty()) return 13;
+    switch (connectionStatus.back()) {
+      case 0: return 2;    // Initializing
+      case 1: return 3;
+      case 2: return 4;
+      case 3: return 5;
+      case 4: return 1;    // connected
+      case 31: return 31;  // checking the address
+      case 32: return 12;  // Waiting for GPRS
+      default: return 0;   // disconnected, or a failure
+    }
+  }
+  int32_t GetGprsRegistration() override { return gprsRegistrations.empty() ? 0 : gprsRegistrations.back(); }
+  void OnConnectionStateChanged() override { ++connectionStateChanges; }
+  void ResetConnectionStatistics() override { ++statisticsResets; }
+
+  CConnectAnswer connectAnswer;
+  std::vector<std::vector<std::string>> prompts;
+  int32_t connectionState = -1;
+  int connectionStateChanges = 0, statisticsResets = 0;
 };
 
 // The dial-up layer's start and stop, recorded; the start answers `initResult`.
