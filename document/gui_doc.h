@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/dal_buffer.h"
 #include "document/dal_request.h"
@@ -29,6 +30,9 @@
 #include "document/operator_name_cache.h"
 
 class CModemConfig;
+class CEventLog;
+class COptions;
+struct DalStatusMacroRecord;
 struct DalCallFwdEntry;
 struct DalCellBroadcastPage;
 struct DalSmsRecord;
@@ -208,6 +212,65 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   CNetworkNames& NetworkNames() { return networkNames_; }
   void BuildNetworkNames();
 
+  // ---- network status and the status line
+  // The status data's view of the network; each reads the last status answer while it is
+  // valid, with the fallback given when it is not.
+  // Signal bars 0 to 5 from the RSSI (0 while the signal is not measurable).
+  int GetSignalBars() const;
+  // Index into string list 32882: 0 GPRS, 1 GSM, 2 no service, 3 searching, 5 registration
+  // denied, 6 no status data; always 0 with the preference GprsForceCoverage.
+  int GetCoverageState() const;
+  // The registration status of that coverage: GPRS for 0, GSM for 1 and 4, else 0.
+  int32_t GetCoverageRegStatus() const;
+  // +CREG and +CGREG statuses (4, unknown, without valid status data).
+  int32_t GetGsmRegStatus() const;
+  int32_t GetGprsRegStatus() const;
+  // Home network or roaming: GSM from the status data, GPRS from the document's last
+  // +CGREG status (status data or card event).
+  bool IsGsmRegistered() const;
+  bool IsGprsRegistered() const;
+  // The card's data-connection state (0 without valid status data).
+  int32_t GetCardConnectState() const;
+  // The periodic refresh (every 5 s and after a radio switch; in READY only): retries the
+  // dial-up layer's start, asks again for a connection state still unknown and for an
+  // operator code or location area missing, repairs the registration reports, keeps the
+  // card detached while no connection is wanted, and queues the status list unless one is
+  // still outstanding.
+  void UpdateStatusFromCard();
+  // The status view (and every view while it is active), then the tray icon.
+  void UpdateTrayIcon();
+  // In READY: the status view's card status, every view while it is active, the tray icon.
+  void OnConnectionChanged();
+  // The radio command: switches the card's radio and refreshes the status at once.
+  void SetRadio(bool on);
+  // Queue the prepared registration-report lists (the GPRS one with its report mode).
+  void SetGsmRegNotify();
+  void SetGprsRegNotify(int32_t mode);
+  // A non-empty text becomes the last message. Without `box` the status text is its first
+  // line; with it the status text is emptied and the text shown in an exclamation box.
+  void SetStatusMessage(const std::string& text, bool box);
+  // Item `index` of a ";" string list (empty past its end), or a string, as the message.
+  void SetStatusFromList(uint32_t listId, int index, bool box);
+  void SetStatusFromResource(uint32_t stringId, bool box);
+  const std::string& GetStatusText() const { return statusText_; }
+  const std::string& GetLastMessage() const { return lastMessage_; }
+
+  // ---- connections as the windows ask for them
+  // While connected (1) the registry's recent connection name, else the document's.
+  std::string GetConnectionName() const;
+  // The link's forwarders; the dial-up layer's results.
+  int GetGprsConnectionNames(std::vector<std::string>* names);
+  int GetCsdConnectionNames(std::vector<std::string>* names);
+  int InstallDefaultConnections();
+  // The SIM's service-provider name, logged.
+  void SetProviderName(const std::string& name);
+  const std::string& GetProviderName() const { return providerName_; }
+
+  // ---- the application's services that the network status uses (each may be null: no
+  // preferences read as their defaults, no event log writes nothing)
+  void SetOptions(const COptions* options) { options_ = options; }
+  void SetEventLog(CEventLog* log) { eventLog_ = log; }
+
   // The fixed request lists and the two further sinks.
   CDalRequestList& StatusList() { return statusList_; }
   CDalRequestList& PhonebookReadList() { return phonebookReadList_; }
@@ -359,4 +422,14 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   CDalMemberSink<CGuiDoc> charsetSink_;
   CDalMemberSink<CGuiDoc> smsReadSink_;
   CDalMemberSink<CGuiDoc> slotStatusSink_;
+
+  // ---- network status
+  // The status answer while it is valid, else null.
+  const DalStatusMacroRecord* ValidStatus() const;
+  // The event-log rows of what changed since the last status answer.
+  void LogStatusChanges(const DalStatusMacroRecord& now, const DalStatusMacroRecord& last);
+  const COptions* options_ = nullptr;
+  CEventLog* eventLog_ = nullptr;
+  // The network status tests start the document in a state of their choosing.
+  friend struct NetworkStatusTestPeer;
 };
