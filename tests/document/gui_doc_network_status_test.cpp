@@ -22,17 +22,11 @@
 #include "platform/resources.h"
 #include "tests/document/fake_gui_doc_parts.h"
 #include "tests/document/fake_gui_doc_ui.h"
+#include "tests/document/network_status_peer.h"
 #include "tests/document/status_fixture.h"
 #include "tests/platform/temp_folder.h"
 
 using namespace doctest;
-
-struct NetworkStatusTestPeer {
-  static void SetState(CGuiDoc& doc, int32_t state) { doc.state_ = state; }
-  static void SetConnectionState(CGuiDoc& doc, int32_t state) { doc.connectionState_ = state; }
-  static void SetIntent(CGuiDoc& doc, int32_t intent) { doc.reconnectIntent_ = intent; }
-  static void SetRecentName(CGuiDoc& doc, const std::string& name) { doc.recentConnectionName_ = name; }
-};
 
 namespace {
 
