@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,18 +64,7 @@ class NetworkStatus : public ::testing::Test {
     pump_->Run(b.Record(), failure);
   }
   // The event-log lines written since the last call, without their time stamps.
-  std::vector<std::string> LogLines() {
-    std::ifstream in(log_.Path(), std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const size_t at = line.find(" - ");
-      lines.push_back(at == std::string::npos ? line : line.substr(at + 3));
-    }
-    std::vector<std::string> fresh(lines.begin() + static_cast<long>(std::min(seen_, lines.size())), lines.end());
-    seen_ = lines.size();
-    return fresh;
-  }
+  std::vector<std::string> LogLines() { return EventLogLinesSince(log_, &seen_); }
   size_t CountSent(int32_t cmd) const {
     return static_cast<size_t>(std::count(maker_.link->sent.begin(), maker_.link->sent.end(), cmd));
   }

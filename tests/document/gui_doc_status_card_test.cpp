@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,6 +25,7 @@
 #include "tests/document/fake_gui_doc_parts.h"
 #include "tests/document/fake_gui_doc_ui.h"
 #include "tests/document/network_status_peer.h"
+#include "tests/document/status_fixture.h"
 #include "tests/platform/temp_folder.h"
 
 using namespace doctest;
@@ -72,18 +72,7 @@ class StatusOnCard : public ::testing::Test {
     auto lock = card_->Lock();
     card_->State().network.rssi = rssi;
   }
-  std::vector<std::string> LogLines() {
-    std::ifstream in(log_.Path(), std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const size_t at = line.find(" - ");
-      lines.push_back(at == std::string::npos ? line : line.substr(at + 3));
-    }
-    std::vector<std::string> fresh(lines.begin() + static_cast<long>(std::min(seen_, lines.size())), lines.end());
-    seen_ = lines.size();
-    return fresh;
-  }
+  std::vector<std::string> LogLines() { return EventLogLinesSince(log_, &seen_); }
   // The command lines the card received since the last call.
   std::vector<std::string> Lines() {
     std::vector<std::string> out;

@@ -3,15 +3,19 @@
 // data manager's hook, every command the recording link was given: sets complete, the
 // status get answers with the record (or fails as told), the operator and registration
 // queries of the network info answer with the network's numeric code and location area.
+// And a reader of the event log's new lines.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dal/dal.h"
 #include "dal/dal_ids.h"
+#include "common/event_log.h"
 #include "dal/dal_payloads.h"
 #include "tests/document/fake_gui_doc_parts.h"
 #include "tests/document/fake_link.h"
@@ -107,5 +111,20 @@ class StatusPump {
   FakeGuiDocMaker& maker_;
   size_t done_ = 0;
 };
+
+// The event log's lines past the first *seen (without their time stamps); *seen moves on.
+inline std::vector<std::string> EventLogLinesSince(const CEventLog& log, size_t* seen) {
+  std::ifstream in(log.Path(), std::ios::binary);
+  std::vector<std::string> fresh;
+  size_t n = 0;
+  for (std::string line; std::getline(in, line); ++n) {
+    if (n < *seen) continue;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t at = line.find(" - ");
+    fresh.push_back(at == std::string::npos ? line : line.substr(at + 3));
+  }
+  *seen = n;
+  return fresh;
+}
 
 }  // namespace doctest
