@@ -237,7 +237,8 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   // card detached while no connection is wanted, and queues the status list unless one is
   // still outstanding.
   void UpdateStatusFromCard();
-  // The status view (and every view while it is active), then the tray icon.
+  // Hands the tray the radio, the signal bars, the coverage with its registration, the
+  // connection state and name; then the WLAN radio object its part of the icon.
   void UpdateTrayIcon();
   // In READY: the status view's card status, every view while it is active, the tray icon.
   void OnConnectionChanged();
@@ -426,7 +427,8 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   // ---- network status
   // The status answer while it is valid, else null.
   const DalStatusMacroRecord* ValidStatus() const;
-  // The event-log rows of what changed since the last status answer.
+  // What a status answer changed: the event-log rows, the network info's copy of the
+  // operator part, and the operator-name cache.
   void LogStatusChanges(const DalStatusMacroRecord& now, const DalStatusMacroRecord& last);
   const COptions* options_ = nullptr;
   CEventLog* eventLog_ = nullptr;
