@@ -99,3 +99,8 @@ CGuiDoc::~CGuiDoc() {
   stk_ = nullptr;
 }
 
+
+const COptions& CGuiDoc::Options() const {
+  if (options_) return *options_;
+  return maker_.Options();
+}

@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/dal_buffer.h"
 #include "document/dal_request.h"
@@ -32,6 +33,8 @@ class CModemConfig;
 class COptions;
 class CSmsFolder;
 class CSmsMessage;
+class CEventLog;
+struct DalStatusMacroRecord;
 struct DalCallFwdEntry;
 struct DalCellBroadcastPage;
 struct DalSmsRecord;
@@ -211,6 +214,68 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   CNetworkNames& NetworkNames() { return networkNames_; }
   void BuildNetworkNames();
 
+  // ---- network status and the status line
+  // The status data's view of the network; each reads the last status answer while it is
+  // valid, with the fallback given when it is not.
+  // Signal bars 0 to 5 from the RSSI (0 while the signal is not measurable).
+  int GetSignalBars() const;
+  // Index into string list 32882: 0 GPRS, 1 GSM, 2 no service, 3 searching, 5 registration
+  // denied, 6 no status data; always 0 with the preference GprsForceCoverage.
+  int GetCoverageState() const;
+  // The registration status of that coverage: GPRS for 0, GSM for 1 and 4, else 0.
+  int32_t GetCoverageRegStatus() const;
+  // +CREG and +CGREG statuses (4, unknown, without valid status data).
+  int32_t GetGsmRegStatus() const;
+  int32_t GetGprsRegStatus() const;
+  // Home network or roaming: GSM from the status data, GPRS from the document's last
+  // +CGREG status (status data or card event).
+  bool IsGsmRegistered() const;
+  bool IsGprsRegistered() const;
+  // The card's data-connection state (0 without valid status data).
+  int32_t GetCardConnectState() const;
+  // The periodic refresh (every 5 s and after a radio switch; in READY only): retries the
+  // dial-up layer's start, asks again for a connection state still unknown and for an
+  // operator code or location area missing, repairs the registration reports, keeps the
+  // card detached while no connection is wanted, and queues the status list unless one is
+  // still outstanding.
+  void UpdateStatusFromCard();
+  // Hands the tray the radio, the signal bars, the coverage with its registration, the
+  // connection state and name; then the WLAN radio object its part of the icon.
+  void UpdateTrayIcon();
+  // In READY: the status view's card status, every view while it is active, the tray icon.
+  void OnConnectionChanged();
+  // The radio command: switches the card's radio and refreshes the status at once.
+  void SetRadio(bool on);
+  // Queue the prepared registration-report lists (the GPRS one with its report mode).
+  void SetGsmRegNotify();
+  void SetGprsRegNotify(int32_t mode);
+  // A non-empty text becomes the last message. Without `box` the status text is its first
+  // line; with it the status text is emptied and the text shown in an exclamation box.
+  void SetStatusMessage(const std::string& text, bool box);
+  // Item `index` of a ";" string list (empty past its end), or a string, as the message.
+  void SetStatusFromList(uint32_t listId, int index, bool box);
+  void SetStatusFromResource(uint32_t stringId, bool box);
+  const std::string& GetStatusText() const { return statusText_; }
+  const std::string& GetLastMessage() const { return lastMessage_; }
+
+  // ---- connections as the windows ask for them
+  // While connected (1) the registry's recent connection name, else the document's.
+  std::string GetConnectionName() const;
+  // The link's forwarders; the dial-up layer's results.
+  int GetGprsConnectionNames(std::vector<std::string>* names);
+  int GetCsdConnectionNames(std::vector<std::string>* names);
+  int InstallDefaultConnections();
+  // The SIM's service-provider name, logged.
+  void SetProviderName(const std::string& name);
+  const std::string& GetProviderName() const { return providerName_; }
+
+  // ---- the application's services that the document uses (each may be null: without
+  // preferences set the parts' maker's are read, without an event log nothing is logged)
+  void SetOptions(const COptions* options) { options_ = options; }
+  // The preferences in force: those set, else the parts' maker's.
+  const COptions& Options() const;
+  void SetEventLog(CEventLog* log) { eventLog_ = log; }
+
   // The fixed request lists and the two further sinks.
   CDalRequestList& StatusList() { return statusList_; }
   CDalRequestList& PhonebookReadList() { return phonebookReadList_; }
@@ -260,10 +325,6 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   void UpdateMessageSent(bool success, int32_t rspId, int32_t error);
   // The card's service-centre number; "+" in front for an international number (type 145).
   std::string GetServiceCenterNumber();
-  // Registered on the GSM network: valid status data with GSM status 1 (home) or 5 (roaming).
-  bool IsGsmRegistered() const;
-  // The preferences the SMS logic reads (ShowSendErrors); null reads the maker's.
-  void SetSmsOptions(const COptions* options) { smsOptions_ = options; }
   // The folder the Messages view shows: 0 SIM inbox, 1 Saved, 2 Sent, 3 Unsent.
   void SetMessagesViewFolder(int32_t folder) { messagesViewFolder_ = folder; }
   int32_t GetMessagesViewFolder() const { return messagesViewFolder_; }
@@ -338,7 +399,6 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   const std::string& GetModel() const { return model_; }
   void SetSimSerialNumber(const std::string& iccid) { iccid_ = iccid; }
   const std::string& GetSimSerialNumber() const { return iccid_; }
-  void SetProviderName(const std::string& name) { providerName_ = name; }
   void SetProviderNamePresent(bool present) { providerNamePresent_ = present; }
   void SetDriverVersion(const std::string& text) { driverVersion_ = text; }
   void SetVoiceMailIndication(bool on) { voiceMail_ = on; }
@@ -492,7 +552,6 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   void SendFragment(CSmsMessage& message, int fragment);
   // The Messages view is active and shows that folder.
   bool MessagesViewShows(int32_t folder);
-  const COptions* smsOptions_ = nullptr;
   // ---- the state machine's table and handlers
   friend class CGuiDocLinkPort;
   using Handler = void (CGuiDoc::*)();
@@ -539,4 +598,14 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
 
   bool processingEvents_ = false;
   std::string appName_;
+  // ---- network status
+  // The status answer while it is valid, else null.
+  const DalStatusMacroRecord* ValidStatus() const;
+  // What a status answer changed: the event-log rows, the network info's copy of the
+  // operator part, and the operator-name cache.
+  void LogStatusChanges(const DalStatusMacroRecord& now, const DalStatusMacroRecord& last);
+  const COptions* options_ = nullptr;
+  CEventLog* eventLog_ = nullptr;
+  // The network status tests start the document in a state of their choosing.
+  friend struct NetworkStatusTestPeer;
 };

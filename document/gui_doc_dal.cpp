@@ -33,11 +33,6 @@ bool CGuiDoc::OnCharacterSetDone(int32_t, int32_t, DalContext, int32_t status) {
   return true;
 }
 
-// The network picture is taken from the status answer by the network status handling.
-// The status list asks for no discard notice, so nothing of this runs while the document
-// goes.
-bool CGuiDoc::OnStatusData(int32_t, int32_t, DalContext, int32_t) { return true; }
-
 // Message reads and lists are taken by the SMS logic. A list of one set-only item made on
 // the heap (a deletion) carries the item as its context: the frame's progress takes a
 // step unless the list was discarded, and the item goes with the list.
@@ -50,10 +45,3 @@ bool CGuiDoc::OnSmsListDone(int32_t cmdId, int32_t, DalContext context, int32_t 
 }
 
 void CGuiDoc::PostUpdateAllViews() { platform::PostMessage(ui_.MainWindow(), WM_UPDATE_ALL_VIEWS, 0, 0); }
-
-void CGuiDoc::RefreshStatus() {
-  if (CStatusViewUi* view = ui_.StatusView()) {
-    view->RefreshAll();
-    if (ui_.IsStatusViewActive()) PostUpdateAllViews();
-  }
-}

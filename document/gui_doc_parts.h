@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dal/dal_ids.h"
 #include "document/dal_link.h"
@@ -75,6 +76,34 @@ class CGuiDocLink : public CDalLink {
   virtual int SetDownloadMode() { return 7; }
   // The connection dialled last, as the dial-up layer's store names it (empty: none).
   virtual std::string GetRecentConnectionName() { return {}; }
+
+  // ---- network status and the connection lists (the defaults are a link without a card
+  // or a dial-up layer: nothing is sent, results report failure, lists are empty)
+  virtual bool IsDunInitialised() const { return true; }
+  // Starts the dial-up layer again after it failed to start.
+  virtual void InitDun() {}
+  // Radio on (1) or off (4); the DAL's result.
+  virtual int SetOpState(int32_t state) {
+    (void)state;
+    return 1;
+  }
+  virtual int SetGprsAttach(bool attach) {
+    (void)attach;
+    return 1;
+  }
+  // The stored connection names of a kind; the dial-up layer's result.
+  virtual int GetGprsConnectionNames(std::vector<std::string>* names) {
+    names->clear();
+    return 1;
+  }
+  virtual int GetCsdConnectionNames(std::vector<std::string>* names) {
+    names->clear();
+    return 1;
+  }
+  virtual int InstallDefaultConnections() { return 0; }
+  // Asks the dial-up layer for the connection's state again; its answer comes back as a
+  // connection status.
+  virtual void PostConnectionState() {}
 };
 
 // A mailbox: the SIM inbox (in memory) or one of the mailbox files.
@@ -97,6 +126,8 @@ class CGuiDocWireless {
   virtual ~CGuiDocWireless() = default;
   // Null while the object keeps none.
   virtual CUsageRecord* UsageRecord() { return nullptr; }
+  // After the document handed the tray its card state: the WLAN part of the tray icon.
+  virtual void UpdateTrayIcon() {}
 };
 
 // The SIM toolkit engine's attachment: initialised with the document, hooked into the

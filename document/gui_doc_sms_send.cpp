@@ -205,7 +205,7 @@ void CGuiDoc::UpdateMessageSent(bool success, int32_t rspId, int32_t error) {
   if (success) {
     message.SetFragmentStatus(fragment, kSmsStatusSent);
   } else {
-    const COptions& options = smsOptions_ ? *smsOptions_ : maker_.Options();
+    const COptions& options = Options();
     int attempts = std::max(0, message.GetAttemptsLeft() - 1);
     const std::string text = SendFailureText(rspId, error, options.ShowSendErrors != 0, &attempts);
     message.SetAttemptsLeft(attempts);

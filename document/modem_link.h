@@ -48,7 +48,7 @@ class CModemLink : public CGuiDocLink {
   // installed), without opening the DAL.
   bool Probe();
   // Starts the dial-up layer for the matched modem; also retried by the status refresh.
-  void InitDun();
+  void InitDun() override;
 
   // On WM_DAL_NOTIFY: takes every record off the DAL's queue and dispatches each.
   void PumpEvents() override;
@@ -82,9 +82,9 @@ class CModemLink : public CGuiDocLink {
   int SetSmsConfig(int32_t a, int32_t b) override;
   int ModSmsMsgStatus(int32_t index);
   int GetVoiceMailStatus(int32_t mode);
-  int SetGprsAttach(bool attach);
+  int SetGprsAttach(bool attach) override;
   // State 1 on, 4 off; switching on with GPRS attach on connect sends SetSmsConfig(3, 1) first.
-  int SetOpState(int32_t state);
+  int SetOpState(int32_t state) override;
   int GetOpState();
   // Serial number, software revision and model; results ignored; returns 0.
   int GetFwVersion() override;
@@ -120,10 +120,10 @@ class CModemLink : public CGuiDocLink {
   // ---- the connection glue: the stored connections, the connect with its prompt and the
   // dial held back for the card's set-up and GPRS attach, and the dial-up layer's status.
   // The names of the stored GPRS or CSD connections (at most 100); the dial-up layer's result.
-  int GetGprsConnectionNames(std::vector<std::string>* names);
-  int GetCsdConnectionNames(std::vector<std::string>* names);
+  int GetGprsConnectionNames(std::vector<std::string>* names) override;
+  int GetCsdConnectionNames(std::vector<std::string>* names) override;
   // Stores the flagged default connections, GPRS then CSD; the result of the CSD one.
-  int InstallDefaultConnections();
+  int InstallDefaultConnections() override;
   bool DeleteConnection(const std::string& name);
   bool CreateConnection(const std::string& name, bool gprs);
   bool GetConnection(const std::string& name, DunConnectionProfile* profile);
@@ -153,7 +153,7 @@ class CModemLink : public CGuiDocLink {
   // A dial-up status code to the document's connection handling, on this thread.
   void ReportConnectionStatus(int status) override;
   // Asks the dial-up layer whether a connection is up and posts 4 (connected) or 5.
-  void PostConnectionState();
+  void PostConnectionState() override;
   // The connection dialled last, as the store recorded it (empty when none).
   std::string GetRecentConnectionName() override;
   // "Error <code>: <text>" for the dial-up layer's last error (or "Error <code>" without a
@@ -164,7 +164,7 @@ class CModemLink : public CGuiDocLink {
   int GetConnectionStatistics(uint32_t* bytesSent, uint32_t* bytesReceived, uint32_t* durationMs) override;
 
   bool IsOpened() const { return opened_; }
-  bool IsDunInitialised() const { return dunInitialised_; }
+  bool IsDunInitialised() const override { return dunInitialised_; }
   int NopRetries() const { return nopRetries_; }
   CDalData& NopItem() { return nopItem_; }
 

@@ -53,6 +53,39 @@ class FakeDocLink final : public CGuiDocLink {
     return 0;
   }
 
+  // ---- network status and connection lists: recorded in the log, answered from below
+  bool IsDunInitialised() const override { return dunInitialised; }
+  void InitDun() override {
+    log_.push_back("link.InitDun");
+    dunInitialised = initDunSucceeds;
+  }
+  std::string GetRecentConnectionName() override { return recentConnectionName; }
+  int SetOpState(int32_t state) override {
+    log_.push_back("link.SetOpState " + std::to_string(state));
+    return 0;
+  }
+  int SetGprsAttach(bool attach) override {
+    log_.push_back(std::string("link.SetGprsAttach ") + (attach ? "1" : "0"));
+    return 0;
+  }
+  int GetGprsConnectionNames(std::vector<std::string>* names) override {
+    *names = gprsNames;
+    return 0;
+  }
+  int GetCsdConnectionNames(std::vector<std::string>* names) override {
+    *names = csdNames;
+    return 0;
+  }
+  int InstallDefaultConnections() override {
+    log_.push_back("link.InstallDefaultConnections");
+    return 0;
+  }
+  void PostConnectionState() override { log_.push_back("link.PostConnectionState"); }
+  bool dunInitialised = true;
+  bool initDunSucceeds = true;
+  std::string recentConnectionName;
+  std::vector<std::string> gprsNames, csdNames;
+
   std::vector<int32_t> sent;
   uint32_t stats[3] = {};  // bytes sent, bytes received, duration in ms
   int statsResult = 0;
@@ -89,10 +122,8 @@ class FakeDocLink final : public CGuiDocLink {
   int ClosePassthrough() override { return Logged("link.ClosePassthrough", closePassthroughResult); }
   int FirmwareDownload() override { return Logged("link.FirmwareDownload", firmwareDownloadResult); }
   int SetDownloadMode() override { return Logged("link.SetDownloadMode", downloadModeResult); }
-  std::string GetRecentConnectionName() override { return recentConnection; }
   bool openResult = true;
   int openPassthroughResult = 0, closePassthroughResult = 0, firmwareDownloadResult = 0, downloadModeResult = 0;
-  std::string recentConnection;
   int Logged(const std::string& line, int result) {
     log_.push_back(line);
     return result;
@@ -195,6 +226,7 @@ class FakeNamedPart final : public CGuiDocWireless {
   FakeNamedPart(PartLog& log, std::string name) : log_(log), name_(std::move(name)) {}
   ~FakeNamedPart() override { log_.push_back("~" + name_); }
   CUsageRecord* UsageRecord() override { return usage ? &*usage : nullptr; }
+  void UpdateTrayIcon() override { log_.push_back(name_ + ".UpdateTrayIcon"); }
   // The WLAN record, when the test gives the wireless object one.
   std::optional<CUsageRecord> usage;
 

@@ -104,7 +104,7 @@ class GuiDocMachine : public ::testing::Test {
 
 TEST_F(GuiDocMachine, StartUpToThePinCheck) {
   Make();
-  Link().recentConnection = "Office";
+  Link().recentConnectionName = "Office";
   ASSERT_TRUE(doc_->BeginInitialize(false));
   EXPECT_EQ(doc_->GetRecentConnectionName(), "Office");
   EXPECT_EQ(doc_->GetState(), GUIDOC_CREATED);  // nothing runs before the queue does

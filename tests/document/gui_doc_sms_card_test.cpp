@@ -94,7 +94,7 @@ class GuiDocSmsOnCard : public LinkBench {
     config_.DataFolder = data_.Path().string();
     maker_ = std::make_unique<CardDocMaker>(*link_);
     gui_ = std::make_unique<CGuiDoc>(ui_, *maker_, config_, false);
-    gui_->SetSmsOptions(&options_);
+    gui_->SetOptions(&options_);
     forwarding_->target = gui_.get();
     loop_ = std::make_unique<GuiLoop>(link_.get());
 

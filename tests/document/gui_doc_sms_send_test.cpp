@@ -45,7 +45,7 @@ class GuiDocSmsSend : public ::testing::Test {
   void Fresh(bool demo = false) {
     doc_.reset();
     doc_ = std::make_unique<CGuiDoc>(ui_, maker_, config_, demo);
-    doc_->SetSmsOptions(&options_);
+    doc_->SetOptions(&options_);
     trace_.Clear();
   }
   FakeDocLink& Link() { return *maker_.link; }

@@ -354,13 +354,14 @@ TEST_F(GuiDocTest, AHeapDeletionListStepsTheProgressUnlessDiscarded) {
 
 TEST_F(GuiDocTest, RefreshStatusReachesTheStatusViewAndTheMainWindow) {
   CGuiDoc& doc = Make();
+  const std::string tray = "UpdateTrayTip 0 0 6 0 13 ";  // and the tray icon each time
   doc.RefreshStatus();
-  EXPECT_TRUE(ui_.calls.empty());
+  EXPECT_EQ(ui_.calls, std::vector<std::string>{tray});
   ui_.hasStatusView = true;
   doc.RefreshStatus();
   ui_.statusViewActive = true;
   doc.RefreshStatus();
-  EXPECT_EQ(ui_.calls, (std::vector<std::string>{"StatusView.RefreshAll", "StatusView.RefreshAll"}));
+  EXPECT_EQ(ui_.calls, (std::vector<std::string>{tray, "StatusView.RefreshAll", tray, "StatusView.RefreshAll", tray}));
   const auto posted = ui_.Posted();
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].message, WM_UPDATE_ALL_VIEWS);
