@@ -42,6 +42,15 @@ long EditStyle(uint32_t f) {
   return style;
 }
 
+// A check mark or radio dot of the desktop's theme may need more height than the template
+// gives (GTK draws no smaller); the rectangle's position and width stay.
+wxWindow* AtLeastBestHeight(wxWindow* w) {
+  const wxSize size = w->GetSize();
+  const int best = w->GetBestSize().GetHeight();
+  if (size.GetHeight() < best) w->SetSize(wxSize(size.GetWidth(), best));
+  return w;
+}
+
 wxWindow* CreateControl(wxWindow* host, const DlgControl& c, const DialogUnits& units) {
   const wxWindowID id = c.id < 0 ? wxID_ANY : c.id;
   const wxRect r = units.ToPixels(c.rect);
@@ -66,9 +75,9 @@ wxWindow* CreateControl(wxWindow* host, const DlgControl& c, const DialogUnits& 
       return button;
     }
     case CtrlKind::kCheckBox:
-      return new wxCheckBox(host, id, text, pos, size);
+      return AtLeastBestHeight(new wxCheckBox(host, id, text, pos, size));
     case CtrlKind::kRadioButton:
-      return new wxRadioButton(host, id, text, pos, size, (c.flags & kCtrlGroup) ? wxRB_GROUP : 0);
+      return AtLeastBestHeight(new wxRadioButton(host, id, text, pos, size, (c.flags & kCtrlGroup) ? wxRB_GROUP : 0));
     case CtrlKind::kGroupBox:
       return new wxStaticBox(host, id, text, pos, size);
     case CtrlKind::kComboBox: {

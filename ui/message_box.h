@@ -11,13 +11,11 @@
 namespace ui {
 
 // Style bits beyond those of document/gui_doc_ui.h (the Windows numbers).
-enum : uint32_t {
-  kMbYesNoCancel = 0x03,
-  kMbIconQuestion = 0x20,
-  kMbIconInformation = 0x40,
-  kMbDefButton2 = 0x100,
-  kMbDefButton3 = 0x200,
-};
+inline constexpr uint32_t kMbYesNoCancel = 0x03;
+inline constexpr uint32_t kMbIconQuestion = 0x20;
+inline constexpr uint32_t kMbIconInformation = 0x40;
+inline constexpr uint32_t kMbDefButton2 = 0x100;
+inline constexpr uint32_t kMbDefButton3 = 0x200;
 
 class MessageBoxDialog : public wxDialog {
  public:

@@ -33,4 +33,11 @@ const std::vector<wxDialog*>& OpenModalDialogs();
 // The Windows answer that a wx result code stands for.
 int ToWindowsResult(int wxResult);
 
+// Asks the dialog to close as its close box would, with a close that cannot be refused,
+// from the event loop after the caller has returned. A modal dialog is closed only while
+// it is the innermost one (ending an outer loop first would leave the inner one running
+// on): a dialog with others open above it closes once they have ended. A dialog that is
+// gone by then is left alone.
+void RequestForcedClose(wxDialog* dialog);
+
 }  // namespace ui

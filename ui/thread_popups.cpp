@@ -18,13 +18,9 @@ void CloseThreadPopups() {
       targets.push_back(dialog);
     }
   }
-  for (wxDialog* dialog : targets) {
-    // Queued to the dialog itself: a dialog destroyed first takes its pending events along.
-    auto* close = new wxCloseEvent(wxEVT_CLOSE_WINDOW, dialog->GetId());
-    close->SetEventObject(dialog);
-    close->SetCanVeto(false);
-    wxQueueEvent(dialog, close);
-  }
+  // Innermost first.
+  std::reverse(targets.begin(), targets.begin() + static_cast<long>(OpenModalDialogs().size()));
+  for (wxDialog* dialog : targets) RequestForcedClose(dialog);
 }
 
 }  // namespace ui
