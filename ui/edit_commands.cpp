@@ -5,6 +5,8 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
+#include "ui/command_ids.h"
+
 namespace ui {
 
 namespace {
@@ -39,7 +41,7 @@ bool FocusEditHasSelection() {
 void DoEditCommand(wxWindow* window, int id) {
   wxTextEntry* edit = AsEdit(window);
   if (!edit) return;
-  switch (id) {
+  switch (FromWxCommandId(id)) {
     case ID_EDIT_CUT:
       edit->Cut();
       break;
@@ -78,7 +80,7 @@ void UpdateEditCommandUI(wxUpdateUIEvent& event) {
     event.Enable(false);
     return;
   }
-  switch (event.GetId()) {
+  switch (FromWxCommandId(event.GetId())) {
     case ID_EDIT_DELETE: {
       long from = 0;
       long to = 0;

@@ -23,6 +23,9 @@ bool IsFocusEdit();
 // The focused edit control has a non-empty selection.
 bool FocusEditHasSelection();
 
+// Commands are taken by their Windows numbers or by their menu items' wx ids
+// (command_ids.h).
+//
 // Runs command `id` on the edit control (other ids, and a window that is no edit, do
 // nothing). Delete with nothing selected deletes the character after the caret, and
 // nothing at the end of the text.

@@ -3,6 +3,7 @@
 #include <map>
 #include <string_view>
 
+#include "ui/command_ids.h"
 #include "ui/wx_text.h"
 
 namespace ui {
@@ -31,8 +32,8 @@ void AddItems(wxMenu* menu, const std::vector<MenuItemTemplate>& items) {
     } else if (item.popup) {
       menu->AppendSubMenu(BuildMenu(item), ToWx(item.text));
     } else {
-      wxMenuItem* added = item.checked ? menu->AppendCheckItem(item.id, ToWx(item.text))
-                                       : menu->Append(item.id, ToWx(item.text));
+      const int id = ToWxCommandId(item.id);
+      wxMenuItem* added = item.checked ? menu->AppendCheckItem(id, ToWx(item.text)) : menu->Append(id, ToWx(item.text));
       if (item.checked) added->Check(true);
       if (item.grayed) added->Enable(false);
     }
@@ -66,7 +67,7 @@ wxAcceleratorTable BuildAcceleratorTable(const std::vector<AccelTemplate>& entri
     if (a.modifiers & kAccelControl) flags |= wxACCEL_CTRL;
     if (a.modifiers & kAccelShift) flags |= wxACCEL_SHIFT;
     if (a.modifiers & kAccelAlt) flags |= wxACCEL_ALT;
-    list.emplace_back(flags, KeyCode(a), a.id);
+    list.emplace_back(flags, KeyCode(a), ToWxCommandId(a.id));
   }
   return wxAcceleratorTable(static_cast<int>(list.size()), list.data());
 }

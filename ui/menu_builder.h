@@ -1,4 +1,5 @@
 // wx menus and accelerator tables from the resource library's templates (menu_template.h).
+// Items and entries carry the commands' wx ids (command_ids.h: ToWxCommandId).
 #pragma once
 
 #include <wx/accel.h>
