@@ -17,6 +17,8 @@
 #include <sstream>
 
 #include "document/gui_doc_ui.h"
+#include "platform/folders.h"
+#include "platform/resources.h"
 #include "tests/ui/gui_test_env.h"
 #include "ui/dialog_builder.h"
 #include "ui/template_dialog.h"
@@ -88,6 +90,25 @@ TEST(DialogBuilder, EveryControlKindCarriesItsIdAtTheConvertedRectangle) {
   EXPECT_FALSE(dynamic_cast<wxStaticBitmap*>(dialog.FindWindow(1016))->GetBitmap().IsOk());
 
   uitest::Screenshot(&dialog, "every_control");
+}
+
+TEST(DialogBuilder, ABitmapControlShowsItsResource) {
+  platform::SetProgramFolder(QORWW_RES_FIXTURES);
+  platform::ResModuleHandle library = platform::LoadResourceLibrary("fixture_RC.DLL");
+  ASSERT_NE(library, nullptr);
+  platform::SetCurrentResourceModule(library);
+  ui::DlgTemplate t;
+  ASSERT_TRUE(ui::ParseDialogTemplate("DIALOG 0 0 50 50\nBITMAP 1251 5 5 20 20 IMAGE=270\n", &t, nullptr));
+  {
+    ui::TemplateDialog dialog(0);
+    ASSERT_TRUE(dialog.CreateFromTemplate(nullptr, t));
+    auto* picture = dynamic_cast<wxStaticBitmap*>(dialog.FindWindow(1251));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->GetBitmap().IsOk());
+  }
+  platform::SetCurrentResourceModule(nullptr);
+  platform::FreeResourceLibrary(library);
+  platform::SetProgramFolder({});
 }
 
 TEST(DialogBuilder, UnitsFollowTheFontSize) {
