@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/resources.h"
+#include "platform/resources_module.h"
 #include "ui/template_lexer.h"
 
 namespace ui {
@@ -168,9 +168,8 @@ bool ParseDialogTemplate(std::string_view text, DlgTemplate* out, std::string* e
 
 bool LoadDialogTemplate(uint32_t id, DlgTemplate* out, std::string* error) {
   std::string_view data;
-  if (!platform::FindResData(platform::ResKind::kDialog, id, &data)) {
+  if (!FindTemplateText(QORWW_RES_DIALOG, id, "dialog template", &data, error)) {
     *out = DlgTemplate{};
-    if (error) *error = "no dialog template " + std::to_string(id);
     return false;
   }
   return ParseDialogTemplate(data, out, error);

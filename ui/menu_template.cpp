@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/resources.h"
+#include "platform/resources_module.h"
 #include "ui/template_lexer.h"
 
 namespace ui {
@@ -141,9 +141,8 @@ bool ParseAccelTemplate(std::string_view text, std::vector<AccelTemplate>* out, 
 
 bool LoadMenuTemplate(uint32_t id, MenuTemplate* out, std::string* error) {
   std::string_view data;
-  if (!platform::FindResData(platform::ResKind::kMenu, id, &data)) {
+  if (!FindTemplateText(QORWW_RES_MENU, id, "menu", &data, error)) {
     *out = MenuTemplate{};
-    if (error) *error = "no menu " + std::to_string(id);
     return false;
   }
   return ParseMenuTemplate(data, out, error);
@@ -151,9 +150,8 @@ bool LoadMenuTemplate(uint32_t id, MenuTemplate* out, std::string* error) {
 
 bool LoadAccelTemplate(uint32_t id, std::vector<AccelTemplate>* out, std::string* error) {
   std::string_view data;
-  if (!platform::FindResData(platform::ResKind::kAccelerator, id, &data)) {
+  if (!FindTemplateText(QORWW_RES_ACCELERATOR, id, "accelerator table", &data, error)) {
     out->clear();
-    if (error) *error = "no accelerator table " + std::to_string(id);
     return false;
   }
   return ParseAccelTemplate(data, out, error);

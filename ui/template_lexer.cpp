@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/resources.h"
+
 namespace ui {
 
 std::string TemplateError(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
@@ -69,6 +71,12 @@ bool SplitTemplateLines(std::string_view text, std::vector<TemplateLine>* lines,
     lines->push_back(std::move(parsed));
   }
   return true;
+}
+
+bool FindTemplateText(uint32_t kind, uint32_t id, const char* what, std::string_view* out, std::string* error) {
+  if (platform::FindResData(static_cast<platform::ResKind>(kind), id, out)) return true;
+  if (error) *error = std::string("no ") + what + " " + std::to_string(id);
+  return false;
 }
 
 bool ParseTemplateInt(const TemplateToken& token, int* value) {

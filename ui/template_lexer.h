@@ -33,4 +33,9 @@ bool ParseTemplateInt(const TemplateToken& token, int* value);
 // "line N: what".
 std::string TemplateError(int line, const std::string& what);
 
+// The text of layout resource `id` of `kind` (platform::ResKind: dialog, menu or
+// accelerator) from the current resource module, then the program's table. False, with
+// "no <what> <id>" in `error` when given, when no module has it.
+bool FindTemplateText(uint32_t kind, uint32_t id, const char* what, std::string_view* out, std::string* error);
+
 }  // namespace ui

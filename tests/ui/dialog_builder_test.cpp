@@ -132,9 +132,7 @@ TEST(DialogBuilder, TemplateButtonsAnswerWithTheirIds) {
     ui::TemplateDialog dialog(0);
     ASSERT_TRUE(dialog.CreateFromTemplate(nullptr, t));
     const int result = uitest::RunModalWith(dialog, [&](wxDialog& d) {
-      wxCommandEvent click(wxEVT_BUTTON, c.button);
-      click.SetEventObject(d.FindWindow(c.button));
-      d.FindWindow(c.button)->GetEventHandler()->ProcessEvent(click);
+      uitest::Click(d, c.button);
       if (c.answer == -99) {
         EXPECT_TRUE(d.IsModal());
         d.EndModal(-99);

@@ -12,12 +12,6 @@ namespace {
 
 wxTextCtrl* Edit(wxDialog& d, int id) { return dynamic_cast<wxTextCtrl*>(d.FindWindow(id)); }
 
-void Click(wxDialog& d, int id) {
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(d.FindWindow(id));
-  d.FindWindow(id)->GetEventHandler()->ProcessEvent(click);
-}
-
 class DlgConnectTest : public testing::Test {
  protected:
   uitest::ShippedResources resources_;
@@ -63,7 +57,7 @@ TEST_F(DlgConnectTest, OkGivesWhatWasTypedAndCancelGivesNothing) {
       wxDialog& d = *ui::OpenModalDialogs().back();
       Edit(d, ui::DlgConnect::IDC_USER_NAME)->ChangeValue("bob");
       Edit(d, ui::DlgConnect::IDC_PASSWORD)->ChangeValue(ui::ToWx("pa\xc3\x9f"));
-      Click(d, c.button);
+      uitest::Click(d, c.button);
     });
     const CConnectAnswer answer = ui::PromptConnect(nullptr, "Internet", "anna");
     EXPECT_EQ(answer.ok, c.ok);

@@ -55,6 +55,14 @@ void Screenshot(wxWindow* window, const std::string& name) {
   EXPECT_GT(std::filesystem::file_size(path, ec), 0u) << path;
 }
 
+void Click(wxWindow& window, int id) {
+  wxWindow* button = window.FindWindow(id);
+  ASSERT_NE(button, nullptr) << "no button " << id;
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+}
+
 void Pump() {
   for (int i = 0; i < 5; ++i) {
     wxTheApp->ProcessPendingEvents();

@@ -22,6 +22,9 @@ void Screenshot(wxWindow* window, const std::string& name);
 // with -99 so that a failing test does not hang). Returns the modal result.
 int RunModalWith(wxDialog& dialog, std::function<void(wxDialog&)> act);
 
+// Clicks the button with this id on the window (a wxEVT_BUTTON from the button).
+void Click(wxWindow& window, int id);
+
 // Runs the event loop's pending work (posted events, closes) a few times.
 void Pump();
 

@@ -20,12 +20,6 @@
 
 namespace {
 
-void Click(wxDialog& d, int id) {
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(d.FindWindow(id));
-  d.FindWindow(id)->GetEventHandler()->ProcessEvent(click);
-}
-
 // The label texts of a box, in order.
 std::vector<std::string> Texts(wxWindow* w) {
   std::vector<std::string> out;
@@ -57,7 +51,7 @@ TEST(MessageBox, ButtonsDefaultAndAnswersFollowTheStyle) {
       EXPECT_EQ(box.FindWindow(id) != nullptr, wanted) << c.style << " button " << id;
     }
     EXPECT_EQ(box.GetDefaultItem(), box.FindWindow(c.defaultButton)) << c.style;
-    EXPECT_EQ(uitest::RunModalWith(box, [&](wxDialog& d) { Click(d, c.press); }), c.press) << c.style;
+    EXPECT_EQ(uitest::RunModalWith(box, [&](wxDialog& d) { uitest::Click(d, c.press); }), c.press) << c.style;
   }
 }
 
@@ -66,7 +60,7 @@ TEST(MessageBox, ScreenshotWithIcon) {
                            MB_OK | MB_ICONEXCLAMATION);
   uitest::RunModalWith(box, [](wxDialog& d) {
     uitest::Screenshot(&d, "message_box");
-    Click(d, IDOK);
+    uitest::Click(d, IDOK);
   });
 }
 
@@ -81,11 +75,11 @@ TEST(ModalLoop, CountsNestingAndRegistersTheOpenDialogs) {
     const int innerResult = uitest::RunModalWith(inner, [&](wxDialog& in) {
       innerDepth = ui::ModalLoopDepth();
       openInside = ui::OpenModalDialogs();
-      Click(in, IDNO);
+      uitest::Click(in, IDNO);
     });
     EXPECT_EQ(innerResult, IDNO);
     EXPECT_EQ(ui::ModalLoopDepth(), 1);
-    Click(d, IDOK);
+    uitest::Click(d, IDOK);
   });
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(innerDepth, 2);
@@ -120,7 +114,7 @@ TEST(CloseThreadPopups, AYesNoBoxRefusesAnOrdinaryClose) {
     EXPECT_FALSE(d.Close());
     uitest::Pump();
     EXPECT_TRUE(d.IsModal());
-    Click(d, IDYES);
+    uitest::Click(d, IDYES);
   });
   EXPECT_EQ(result, IDYES);
 }
@@ -170,7 +164,7 @@ TEST_F(FatalErrorExitTest, ShowsTheTextThenClosesTheFrame) {
     shown = Texts(&box);
     callsWhileOpen = frame_.calls;
     EXPECT_TRUE(ui::FatalErrorExitRunning());
-    Click(box, IDOK);
+    uitest::Click(box, IDOK);
   });
   ui::FatalErrorExit(frame_, config_, true, 32812);  // "You must have a %1 installed ..."
   ASSERT_EQ(shown.size(), 1u);
