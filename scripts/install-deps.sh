@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the distribution packages that the build and the tests need (gammu: a serial
-# client that the simulated card's tests drive against rv40sim).
+# client that the simulated card's tests drive against rv40sim; wxWidgets for the user
+# interface, and Xvfb with a font for its tests, which draw into a virtual display).
 # Uses sudo when not root; does nothing when everything is already installed.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   libsqlite3-dev
   gammu
   desktop-file-utils libglib2.0-bin
+  libwxgtk3.2-dev xvfb xauth fonts-dejavu-core
 )
 
 missing=()

@@ -1,0 +1,40 @@
+// The wx application of the GUI tests (run under Xvfb) and what the tests share: the
+// shipped resource library made current, screenshots under the build folder, and a way to
+// act on a modal dialog from inside its loop.
+#pragma once
+
+#include <wx/dialog.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace uitest {
+
+// Where the screenshots go: <build>/screenshots/ui/<name>.png.
+std::filesystem::path ScreenshotPath(const std::string& name);
+
+// Saves the window's screenshot and expects it written.
+void Screenshot(wxWindow* window, const std::string& name);
+
+// Runs `dialog` through ui::RunModal and calls `act` from inside its modal loop once the
+// dialog is shown; `act` should end the dialog (a dialog still open afterwards is ended
+// with -99 so that a failing test does not hang). Returns the modal result.
+int RunModalWith(wxDialog& dialog, std::function<void(wxDialog&)> act);
+
+// Clicks the button with this id on the window (a wxEVT_BUTTON from the button).
+void Click(wxWindow& window, int id);
+
+// Runs the event loop's pending work (posted events, closes) a few times.
+void Pump();
+
+// Makes the shipped resource library current while it lives.
+class ShippedResources {
+ public:
+  ShippedResources();
+  ~ShippedResources();
+  ShippedResources(const ShippedResources&) = delete;
+  ShippedResources& operator=(const ShippedResources&) = delete;
+};
+
+}  // namespace uitest
