@@ -1,6 +1,7 @@
 // The CSD dial through remote access over the simulated card's data channel: the states
 // reported while the call comes up, typed credentials, a paused dial that resumes, and the
 // dial errors that report 7 and hang up.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -96,8 +97,14 @@ TEST_F(CsdTest, ADialThatRemoteAccessRefusesAtOnce) {
   EXPECT_EQ(DunConnect(kLine, nullptr), DUN_ERR_FAILED);
   EXPECT_EQ(DunGetLastError(), ERROR_WRONG_INFO_SPECIFIED);
   EXPECT_TRUE(TickUntilDone());
-  EXPECT_EQ(Statuses(),
-            (std::vector<int32_t>{DUN_STATUS_DISCONNECTING, DUN_STATUS_ERROR, DUN_STATUS_DISCONNECTED}));
+  // The hang-up thread's "disconnected" and the caller's "error" race each other; both
+  // come, after "disconnecting".
+  std::vector<int32_t> statuses = Statuses();
+  ASSERT_EQ(statuses.size(), 3u);
+  EXPECT_EQ(statuses[0], DUN_STATUS_DISCONNECTING);
+  std::sort(statuses.begin() + 1, statuses.end());
+  EXPECT_EQ(statuses, (std::vector<int32_t>{DUN_STATUS_DISCONNECTING, std::min(DUN_STATUS_ERROR, DUN_STATUS_DISCONNECTED),
+                                            std::max(DUN_STATUS_ERROR, DUN_STATUS_DISCONNECTED)}));
   EXPECT_EQ(sim::DataCallDials(*card_), 0);
   EXPECT_TRUE(DialParamsWiped());
 }
