@@ -1,9 +1,9 @@
 // The CSD dial through remote access over the simulated card's data channel: the states
 // reported while the call comes up, typed credentials, a paused dial that resumes, and the
 // dial errors that report 7 and hang up.
-#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
