@@ -101,7 +101,12 @@ struct WxToolBackend::Toolkit {
 };
 
 std::unique_ptr<WxToolBackend> WxToolBackend::Create(int argc, char** argv) {
-  if (wxTheApp) return nullptr;  // one toolkit a process
+  if (wxTheApp) {
+    // The toolkit is already running (a program or test of its own made it): draw in it.
+    std::unique_ptr<WxToolBackend> backend(new WxToolBackend());
+    backend->previous_ = toolui::SetBackend(backend.get());
+    return backend;
+  }
   wxApp::SetInstance(new wxApp());
   int wxArgc = argc > 0 ? 1 : 0;  // the tool's own words are not the toolkit's
   if (!wxEntryStart(wxArgc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {

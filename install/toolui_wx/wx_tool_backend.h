@@ -11,7 +11,8 @@ namespace toolui_wx {
 
 class WxToolBackend final : public platform::toolui::Backend {
  public:
-  // Null when the toolkit does not start (no usable display).
+  // Null when the toolkit does not start (no usable display). When the process already
+  // runs the toolkit, the backend draws in it and leaves it running.
   static std::unique_ptr<WxToolBackend> Create(int argc, char** argv);
   ~WxToolBackend() override;
   WxToolBackend(const WxToolBackend&) = delete;

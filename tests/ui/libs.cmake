@@ -2,7 +2,8 @@
 # (and the fixture library for pictures). They draw into a virtual display: CTest runs the
 # whole program under xvfb-run (one X server for the run), and the ASan build suppresses
 # the toolkit's own leaks (lsan.supp).
-set(libs ui document dun dal common platform)
+# The set-up tools' desktop windows (toolui_wx) are drawn here too.
+set(libs ui toolui_wx document dun dal common platform)
 add_dependencies(test_ui qorww_RC fixture_RC)
 target_compile_definitions(test_ui PRIVATE QORWW_RES_FIXTURES="${CMAKE_BINARY_DIR}/res-fixtures")
 set(gui_tests ON)
