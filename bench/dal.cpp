@@ -5,11 +5,15 @@
 // the CPU time per command (the whole process: client, DAL threads and the card thread),
 // and the resident memory before and after 100,000 commands through the DAL. A third run
 // hands the bare exchange over between a writer and a reader thread as the DAL does, to
-// show how much of the DAL's figure its two hand-offs alone cost.
+// show how much of the DAL's figure its two hand-offs alone cost. Last, the DAL is left open
+// and idle, and the wake-ups of every other thread of the process (the DAL's two threads and
+// the card's) are counted: the context switches they made, per second (goal: at most 1).
 //
-// usage: bench_dal [COMMANDS_PER_RUN]   (default 50000; the DAL runs NOP and the status
-// macro that many times each, so the memory figure is taken after twice that many)
+// usage: bench_dal [COMMANDS_PER_RUN [IDLE_SECONDS]]   (default 50000 and 10; the DAL runs
+// NOP and the status macro that many times each, so the memory figure is taken after twice
+// that many)
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -244,6 +248,31 @@ double RecordCostUs() {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kRounds;
 }
 
+// The context switches (voluntary and not) of every thread of the process but the caller's,
+// from /proc/self/task/*/status: how often the other threads woke.
+long long OtherThreadsSwitches() {
+  const std::string self = std::to_string(static_cast<long>(syscall(SYS_gettid)));
+  long long total = 0;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    if (task.path().filename() == self) continue;
+    std::ifstream in(task.path() / "status");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        total += std::strtoll(line.c_str() + line.find(':') + 1, nullptr, 10);
+    }
+  }
+  return total;
+}
+
+// Wake-ups per second of the other threads while the caller sleeps `seconds`.
+double IdleWakeupsPerSecond(int seconds) {
+  long long before = OtherThreadsSwitches();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  return static_cast<double>(OtherThreadsSwitches() - before) / seconds;
+}
+
 // A private installation root whose device map sends the control interface to the card.
 std::filesystem::path MakeRoot() {
   std::filesystem::path root = std::filesystem::temp_directory_path() / ("bench_dal-" + std::to_string(getpid()));
@@ -258,6 +287,8 @@ std::filesystem::path MakeRoot() {
 int main(int argc, char** argv) {
   int n = argc > 1 ? std::atoi(argv[1]) : 50000;
   if (n < 100) n = 100;
+  int idleSeconds = argc > 2 ? std::atoi(argv[2]) : 10;
+  if (idleSeconds < 1) idleSeconds = 1;
   std::filesystem::path root = MakeRoot();
   sim::ScopedCard card;
   int rc = 0;
@@ -288,6 +319,7 @@ int main(int argc, char** argv) {
   }
 
   long rssBefore = 0, rssAfter = 0;
+  double idleWakeups = 0;
   if (rc == 0) {
     if (dalOpen(Notify, kCtrl) != DAL_OK) {
       std::fprintf(stderr, "bench_dal: dalOpen failed\n");
@@ -308,6 +340,9 @@ int main(int argc, char** argv) {
         !Measure(&dalMacro, n, card.get(), [&] { return DalExchange(macro); }))
       rc = 1;
     rssAfter = RssKb();
+    // Settle first: the last answer's records and hand-offs are done well within this.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    idleWakeups = IdleWakeupsPerSecond(idleSeconds);
     dalClose();
   }
   std::error_code ec;
@@ -335,5 +370,8 @@ int main(int argc, char** argv) {
               sizeof(DalRspEvtRecord), RecordCostUs());
   std::printf(" memory: RSS %ld KB before, %ld KB after %d commands through the DAL (%+ld KB)\n", rssBefore,
               rssAfter, 2 * n, rssAfter - rssBefore);
+  std::printf(" idle: %.1f wake-ups/s of the DAL's and the card's threads over %d s with the DAL open and idle"
+              " (goal at most 1)\n",
+              idleWakeups, idleSeconds);
   return 0;
 }

@@ -70,8 +70,9 @@ struct Core {
   DalQueue cmdQueue;
   DalQueue rspQueue;
   std::shared_ptr<platform::Event> cmdRspEvt;
-  platform::Event workEvent{false, false};  // a command was queued, or close
-  // The threads' pauses (dalSleepMs): ended early by dalClose.
+  platform::Event workEvent{false, false};  // a command was queued, suspend, resume, or close
+  // The threads' pauses (dalSleepMs, dalWaitSmsPrompt, dalWaitForControl): ended early by
+  // dalClose, and looked at again whenever the state they wait for may have changed.
   std::mutex sleepMutex;
   std::condition_variable sleepCv;
   bool sleepExit = false;
@@ -243,23 +244,26 @@ bool dalControlIoctl(uint32_t code, const void* in, uint32_t inSize, void* out, 
 
 bool dalOpenControlInterface() {
   std::string path = dalDevicePath();
-  std::lock_guard<std::mutex> g(C().controlGuard);
-  if (C().control) return true;
-  if (path.empty()) return false;
-  int error = 0;
-  std::unique_ptr<platform::Device> device = platform::OpenDevice(path, &error);
-  if (!device) return false;
-  platform::CommTimeouts t;
-  if (device->GetCommTimeouts(&t)) {
-    t.readIntervalTimeout = platform::kMaxDword;
-    t.readTotalTimeoutMultiplier = 0;
-    t.readTotalTimeoutConstant = 0;
-    // A write the card does not take gives up (short) instead of holding the write thread.
-    t.writeTotalTimeoutMultiplier = 0;
-    t.writeTotalTimeoutConstant = kControlWriteTimeoutMs;
-    device->SetCommTimeouts(t);
+  {
+    std::lock_guard<std::mutex> g(C().controlGuard);
+    if (C().control) return true;
+    if (path.empty()) return false;
+    int error = 0;
+    std::unique_ptr<platform::Device> device = platform::OpenDevice(path, &error);
+    if (!device) return false;
+    platform::CommTimeouts t;
+    if (device->GetCommTimeouts(&t)) {
+      t.readIntervalTimeout = platform::kMaxDword;
+      t.readTotalTimeoutMultiplier = 0;
+      t.readTotalTimeoutConstant = 0;
+      // A write the card does not take gives up (short) instead of holding the write thread.
+      t.writeTotalTimeoutMultiplier = 0;
+      t.writeTotalTimeoutConstant = kControlWriteTimeoutMs;
+      device->SetCommTimeouts(t);
+    }
+    C().control = std::move(device);
   }
-  C().control = std::move(device);
+  WakePauses();  // a read thread waiting for the control interface reads it now
   return true;
 }
 
@@ -271,6 +275,7 @@ void dalCloseControlInterface() {
     C().control.reset();
     if (device) device->Close();
   }
+  WakePauses();
 }
 
 void dalCmdSectionEnter() { SectionEnter(); }
@@ -459,6 +464,7 @@ void dalSuspendInternal() {
 void dalResumeInternal() {
   dalResetCmdRspEvt();
   C().flags.suspended = false;
+  WakePauses();
 }
 
 std::atomic<uint32_t>& dalGprsRequestCounter() { return C().gprsRequests; }
@@ -475,6 +481,17 @@ void dalSleepMs(int64_t ms) {
   Core& c = C();
   std::unique_lock<std::mutex> lock(c.sleepMutex);
   platform::GetClock().WaitFor(lock, c.sleepCv, ms, [&] { return c.sleepExit; });
+}
+
+void dalWaitForControl(const platform::Device* failed) {
+  Core& c = C();
+  std::unique_lock<std::mutex> lock(c.sleepMutex);
+  platform::GetClock().WaitFor(lock, c.sleepCv, platform::kInfinite, [&] {
+    if (c.flags.readExit) return true;
+    if (c.flags.interfaceGone) return false;
+    std::lock_guard<std::mutex> g(c.controlGuard);
+    return c.control && (c.control.get() != failed || !c.flags.suspended);
+  });
 }
 
 // ---- The client's interface -------------------------------------------------------------------
@@ -543,7 +560,7 @@ int dalClose() {
   dalCloseControlInterface();
   if (c.writer.joinable()) c.writer.join();
   c.flags.readExit = true;
-  dalCloseControlInterface();
+  dalCloseControlInterface();  // also wakes a read thread waiting for the control interface
   if (c.reader.joinable()) c.reader.join();
 
   std::unique_lock<std::shared_mutex> gate(c.gate);
@@ -624,6 +641,7 @@ int dalSuspend() {
   std::shared_lock<std::shared_mutex> gate(C().gate);
   if (!IsOpen()) return DAL_ERR_NOT_OPEN;
   dalSuspendInternal();
+  C().workEvent.Set();
   return DAL_OK;
 }
 
@@ -631,6 +649,7 @@ int dalResume() {
   std::shared_lock<std::shared_mutex> gate(C().gate);
   if (!IsOpen()) return DAL_ERR_NOT_OPEN;
   dalResumeInternal();
+  C().workEvent.Set();
   return DAL_OK;
 }
 

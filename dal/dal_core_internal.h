@@ -145,8 +145,8 @@ void dalPostWords(int32_t kind, int32_t id, std::initializer_list<int32_t> words
 // The oldest queued command copy (free it with dalFree), or null.
 DalCmdRecord* dalCmdQueueGet();
 int dalCmdQueueCount();
-// Waits up to timeoutMs for a record to be queued (or for dalClose); returns at once when one
-// was queued since the last wait.
+// Waits up to timeoutMs (platform::kInfinite: no limit) for a record to be queued, a suspend
+// or resume by the client, or dalClose; returns at once when one of them came since the last wait.
 void dalWaitForWork(int64_t timeoutMs);
 
 // ---- Suspend and resume without the open test (for the write thread's passthrough) ---------
@@ -168,6 +168,11 @@ void dalFwProgress(uint32_t bytesDone, uint32_t bytesTotal);
 
 // Sleeps on platform::Clock; returns early when dalClose begins.
 void dalSleepMs(int64_t ms);
+// The read thread's wait while it has nothing to read (no time limit): returns once the
+// read-thread exit flag is set, or the control interface is open, not gone, and is either
+// another handle than `failed` (whose read failed; null: none) or the same one with the DAL
+// no longer suspended.
+void dalWaitForControl(const platform::Device* failed);
 
 // ---- The write thread's line check ----------------------------------------------------------
 

@@ -24,8 +24,6 @@ namespace {
 // Room for the longest line a card sends: a standard operator scan puts every operator on one
 // "+COPS:" line, which passes 800 bytes with a dozen networks of long names.
 constexpr size_t kReadBufferSize = 4096;
-constexpr int kReadWaitMs = 100;
-constexpr int64_t kGoneWaitMs = 250;
 constexpr int64_t kCmeErrorPauseMs = 100;
 constexpr int64_t kResendPauseMs = 50;
 // The number a "+CME ERROR" or "+CMS ERROR" without one carries (0 is a real code).
@@ -570,17 +568,16 @@ void dalReadThread() {
   ReaderState& r = R();
   DalFlags& flags = dalFlags();
   while (!flags.readExit) {
-    if (flags.interfaceGone) {
-      dalSleepMs(kGoneWaitMs);
-      continue;
-    }
-    std::shared_ptr<platform::Device> device = dalControlDevice();
+    // Gone, or closed for the passthrough: nothing to read until the control interface is
+    // back (or the DAL closes). The wait has no time limit: an idle DAL never wakes.
+    std::shared_ptr<platform::Device> device = flags.interfaceGone ? nullptr : dalControlDevice();
     if (!device) {
-      // Closed for the passthrough: nothing to read until it is opened again.
-      dalSleepMs(kGoneWaitMs);
+      dalWaitForControl(nullptr);
       continue;
     }
-    if (!device->WaitReadable(kReadWaitMs)) continue;
+    // Blocks until bytes arrive or the handle fails or is closed (dalClose and the
+    // passthrough close it; a pulled card fails it).
+    if (!device->WaitReadable(-1)) continue;
     const long n = device->Read(r.buffer + r.fill, kReadBufferSize - r.fill);
     if (n < 0) {
       // A handle that was closed (and perhaps opened again) for the passthrough, or by
@@ -591,7 +588,7 @@ void dalReadThread() {
         dalSignalCmdRspEvt();
         dalPostWords(DAL_KIND_EVENT, DAL_EVT_CARD_EJECT, {});
       } else {
-        dalSleepMs(kReadWaitMs);
+        dalWaitForControl(device.get());
       }
       continue;
     }

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr size_t kLineSize = 480;  // including the terminator
-constexpr int64_t kPollMs = 100;
 constexpr int64_t kSmsPduPauseMs = 3000;
 constexpr char kCtrlZ = 0x1A;
 
@@ -235,12 +234,19 @@ bool dalLineHasStrayLineEnd(int32_t id, const std::string& line) {
 void dalWriteThreadProc() {
   DebugTrace("dalWriteThread started");
   DalFlags& flags = dalFlags();
+  // Sleeps until there is work: a command queued, a suspend or resume, or the close. No
+  // periodic look: each of them sets the work event after it changed the state.
+  bool wait = true;
   for (;;) {
-    dalWaitForWork(kPollMs);
+    if (wait) dalWaitForWork(platform::kInfinite);
+    wait = true;
     if (flags.writeExit) return;
     DalCmdRecord* record = dalCmdQueueGet();
     if (!record) {
-      if (dalCmdQueueCount() == 0) flags.cmdQueueEmpty = true;
+      if (dalCmdQueueCount() == 0)
+        flags.cmdQueueEmpty = true;
+      else
+        wait = false;  // the queue was busy past the get's bound: take the command now
       continue;
     }
     while (record) {

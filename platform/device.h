@@ -86,8 +86,9 @@ class Device {
   // (0: nothing arrived in time), or -1 when the device failed: end of file, hang-up,
   // pulled card or closed handle.
   virtual long Read(void* buffer, size_t size) = 0;
-  // Waits (poll) up to timeoutMs of real time for bytes to read. True when a Read would
-  // not block: bytes are there, or the device failed (the Read then reports it).
+  // Waits (poll) up to timeoutMs of real time (-1: with no limit, until bytes come or the
+  // device fails or is closed) for bytes to read. True when a Read would not block: bytes
+  // are there, or the device failed (the Read then reports it).
   virtual bool WaitReadable(int timeoutMs) = 0;
   // Returns the byte count written, or -1 on failure.
   virtual long Write(const void* data, size_t size) = 0;

@@ -58,6 +58,7 @@ Card::Card() : core_(std::make_shared<Core>()) {
   }
   Core* core = core_.get();
   core_->ioThread = std::thread([core] { core->IoLoop(); });
+  core_->timerThread = std::thread([core] { core->TimerLoop(); });
 }
 
 Card::~Card() {
@@ -67,6 +68,7 @@ Card::~Card() {
     core_->Wake();
   }
   core_->ioThread.join();
+  core_->StopTimer();
   auto lock = Lock();
   std::vector<uint64_t> ids;
   for (auto& [id, p] : core_->ports) ids.push_back(id);
@@ -379,9 +381,10 @@ void Card::Core::FlushAll() {
   for (auto& [id, p] : ports) Flush(*p);
 }
 
+// The card thread sets the timer for the earliest due at each turn; output queued by
+// another thread makes it take a turn.
 void Card::Core::Schedule(platform::SteadyTime) {
-  waitingForTime = true;
-  if (std::this_thread::get_id() != ioThreadId) Wake();  // the card thread looks at the clock soon
+  if (std::this_thread::get_id() != ioThreadId) Wake();
 }
 
 void Card::Core::Wake() {
@@ -410,6 +413,10 @@ void Card::Core::Release(uint64_t id) {
   std::lock_guard<std::recursive_mutex> g(m);
   auto it = ports.find(id);
   if (it != ports.end()) MarkDead(*it->second);
+  // The host closed its handle: its delayed output is gone, and when nothing else is timed
+  // the timer has left the clock before the close returns (a test may remove its clock next).
+  platform::SteadyTime due = NextDue();
+  SetTimer(due, due == platform::SteadyTime::max());
   Wake();
 }
 
@@ -419,20 +426,21 @@ void Card::Core::MarkDead(Port& p) {
   if (p.dead) return;
   p.dead = true;
   p.waiting.reset();
+  p.out.clear();  // never written now
   if (p.socket && p.fd >= 0) shutdown(p.fd, SHUT_RDWR);
   changed.notify_all();
 }
 
 // ---- Core: the card thread ----
 
-// Output that waits for its time: the card thread polls with a short real-time step and
-// compares platform::Clock's time with the chunk's. It never blocks inside the clock, so a
-// test may install and remove a ManualClock while the card lives.
+// The card thread blocks in poll without a time-out: bytes from the host, the wake-up
+// descriptor (another thread queued output or closed a port, or the timer thread found
+// something due) or room to write end its wait. Output that waits for its time is left to
+// the timer thread, which waits on platform::Clock for the earliest due.
 
 void Card::Core::IoLoop() {
   std::vector<pollfd> fds;
   std::vector<uint64_t> ids;
-  int timeout = -1;
   {
     std::lock_guard<std::recursive_mutex> g(m);
     ioThreadId = std::this_thread::get_id();
@@ -442,8 +450,7 @@ void Card::Core::IoLoop() {
       std::lock_guard<std::recursive_mutex> g(m);
       if (stop) return;
       CloseDeadPorts();
-      timeout = (waitingForTime || !timedActions.empty()) ? kTimePollMs : -1;
-      waitingForTime = false;
+      SetTimer(NextDue(), false);
       fds.assign(1, pollfd{wakeFd, POLLIN, 0});
       ids.assign(1, 0);
       for (auto& [id, p] : ports) {
@@ -453,7 +460,7 @@ void Card::Core::IoLoop() {
         ids.push_back(id);
       }
     }
-    int n = poll(fds.data(), fds.size(), timeout);
+    int n = poll(fds.data(), fds.size(), -1);
     if (n < 0 && errno != EINTR) continue;
     std::lock_guard<std::recursive_mutex> g(m);
     if (stop) return;

@@ -6,9 +6,11 @@
 // descriptor, such as a pty master (rv40sim). One card thread reads every interface and
 // answers; output without a configured delay is written at once. Delayed output (Fault's
 // delay and split gap) is timed on platform::Clock, so a test on a ManualClock releases it by
-// advancing the clock; the card thread does not block in the clock but looks at it every
-// 2 ms of real time while such output waits, so ManualClock::NextDeadline and
-// AdvanceToNextDeadline do not see these times: advance by the delay the test injected.
+// advancing the clock. The card's timer thread waits in the clock for the earliest such
+// time, so ManualClock::NextDeadline and AdvanceToNextDeadline see it; an idle card waits
+// without a deadline and never wakes. A test removes its ManualClock only after the card has
+// nothing timed left (closing the last handle with delayed output pending clears it), or
+// after the card is gone.
 //
 // Interfaces: a name containing "PASSTHRU" is the passthrough interface, one containing
 // "_LOG" the data channel, any other name a control interface. Control interfaces and the
@@ -394,7 +396,7 @@ class Card {
   void SetRawHandler(InterfaceKind kind, RawHandler handler);
   void AddResetHook(std::function<void(Card&)> hook);
   // Runs `action` on the card thread, with the card's lock held, once platform::Clock has
-  // reached `due` (looked at every few ms of real time, as delayed output is).
+  // reached `due` (the timer thread waits for it on the clock, as for delayed output).
   void At(platform::SteadyTime due, std::function<void(Card&)> action);
   // Bytes on the data channel go to `handler` first; when it answers true (a data call
   // is up) they are taken as data, else they reach the AT line discipline.

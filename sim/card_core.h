@@ -109,15 +109,31 @@ struct Card::Core {
   void LogReceived(const std::string& key, const char* bytes, size_t n);
   void LogIoctl(IoctlCall call);
 
-  // The card thread polls the ports and this wake-up descriptor.
+  // The card thread polls the ports and this wake-up descriptor, with no time-out.
   int wakeFd = -1;
   bool stop = false;
   std::thread ioThread;
-
-  // A chunk waits for its time: the card thread polls the clock (kTimePollMs of real time).
-  bool waitingForTime = false;
   std::thread::id ioThreadId;
-  static constexpr int kTimePollMs = 2;
+
+  // The timer thread: waits on platform::Clock for the earliest delayed output or timed
+  // action and then wakes the card thread. With nothing timed it waits without a deadline,
+  // outside the clock. Its state is guarded by timerMutex alone (taken after m, never before).
+  std::mutex timerMutex;
+  std::condition_variable timerCv;      // the due changed, or stop
+  std::condition_variable timerLeft;    // the timer thread has left its wait in the clock
+  platform::SteadyTime timerDue = platform::SteadyTime::max();  // max: nothing timed
+  bool timerInClock = false;
+  bool timerStop = false;
+  std::thread timerThread;
+  // The earliest time still ahead among the ports' waiting output and the timed actions
+  // (max when there is none); with m held.
+  platform::SteadyTime NextDue();
+  // Sets the timer's due. With `settle` (for the due max: nothing timed), returns only once
+  // the timer thread is out of its wait in the clock, so that a clock removed next is no
+  // longer in use.
+  void SetTimer(platform::SteadyTime due, bool settle);
+  void StopTimer();
+  void TimerLoop();
 
   Port* FindPort(uint64_t id);
   Port* FindPortByName(std::string_view name);

@@ -1,4 +1,5 @@
-// Timed actions of the card (Card::At) and the data channel's call handler.
+// Timed actions of the card (Card::At), the timer thread that wakes the card thread when
+// delayed output or an action is due, and the data channel's call handler.
 #include "sim/card_core.h"
 
 namespace sim {
@@ -21,6 +22,64 @@ void Card::Core::RunTimedActions() {
     std::function<void(Card&)> action = std::move(timedActions.begin()->second);
     timedActions.erase(timedActions.begin());
     action(*card);  // may add actions of its own
+  }
+}
+
+}  // namespace sim
+
+namespace sim {
+
+platform::SteadyTime Card::Core::NextDue() {
+  platform::SteadyTime next = platform::SteadyTime::max();
+  const platform::SteadyTime now = platform::GetClock().SteadyNow();
+  // Only what lies ahead: output already due waits for the host to read, not for the clock.
+  auto consider = [&](platform::SteadyTime due) {
+    if (due > now && due < next) next = due;
+  };
+  for (auto& [id, p] : ports) {
+    if (p->dead || p->out.empty()) continue;
+    const Chunk& front = p->out.front();
+    if (front.timed) consider(front.due);
+  }
+  if (!timedActions.empty() && card) consider(timedActions.begin()->first);
+  return next;
+}
+
+void Card::Core::SetTimer(platform::SteadyTime due, bool settle) {
+  std::unique_lock<std::mutex> lock(timerMutex);
+  if (timerDue != due) {
+    timerDue = due;
+    timerCv.notify_all();
+  }
+  if (settle) timerLeft.wait(lock, [&] { return !timerInClock; });
+}
+
+void Card::Core::StopTimer() {
+  {
+    std::lock_guard<std::mutex> g(timerMutex);
+    timerStop = true;
+    timerCv.notify_all();
+  }
+  if (timerThread.joinable()) timerThread.join();
+}
+
+// Waits in the clock only while something is timed, so that an idle card never wakes and
+// ManualClock::NextDeadline sees the card's next due.
+void Card::Core::TimerLoop() {
+  std::unique_lock<std::mutex> lock(timerMutex);
+  for (;;) {
+    timerCv.wait(lock, [&] { return timerStop || timerDue != platform::SteadyTime::max(); });
+    if (timerStop) return;
+    const platform::SteadyTime due = timerDue;
+    timerInClock = true;
+    const bool changed =
+        platform::GetClock().WaitUntil(lock, timerCv, due, [&] { return timerStop || timerDue != due; });
+    timerInClock = false;
+    timerLeft.notify_all();
+    if (timerStop) return;
+    if (changed) continue;  // wait for the new due instead
+    timerDue = platform::SteadyTime::max();
+    Wake();  // the card thread runs what is due and sets the timer for what is left
   }
 }
 

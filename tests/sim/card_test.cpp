@@ -193,6 +193,34 @@ TEST_F(CardTest, DelaysRunOnTheManualClockAndUnsolicitedCodesOvertake) {
   EXPECT_EQ(rest, "FUN: 1\r\n\r\nOK\r\n");
 }
 
+// The card's next delayed answer is a deadline on the clock (so a test can advance to it),
+// and with nothing timed the card has no wait on the clock at all: after the answer went out,
+// and at once when the host closes a handle whose answer was still waiting.
+TEST_F(CardTest, DelayedOutputIsTheClocksNextDeadlineAndGoesWithItsHandle) {
+  platform::ScopedManualClock clock;
+  auto dueIn = [&] {
+    platform::SteadyTime due{};
+    for (int i = 0; i < 5000 && !clock->NextDeadline(&due); ++i) std::this_thread::sleep_for(1ms);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(due - clock->SteadyNow());
+  };
+  auto dev = Open();
+  ASSERT_TRUE(dev);
+  card_->InjectFault("+CSQ", sim::Fault::Delay(5000ms).Times(2));
+  ASSERT_EQ(dev->Write("AT+CSQ\r", 7), 7);
+  EXPECT_EQ(dueIn(), 5000ms);
+  EXPECT_EQ(Drain(*dev), "");
+  ASSERT_TRUE(clock->AdvanceToNextDeadline());
+  EXPECT_EQ(ReadUntil(*dev, "OK\r\n"), "\r\n+CSQ: 20,99\r\n\r\nOK\r\n");
+  for (int i = 0; i < 5000 && clock->Waiters() > 0; ++i) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(clock->Waiters(), 0);
+
+  ASSERT_EQ(dev->Write("AT+CSQ\r", 7), 7);
+  EXPECT_EQ(dueIn(), 5000ms);
+  dev->Close();
+  EXPECT_EQ(clock->Waiters(), 0);  // so the clock may go now
+  EXPECT_FALSE(clock->NextDeadline(nullptr));
+}
+
 TEST_F(CardTest, ServicesAddCommandsTextEntryAndRawHandlers) {
   struct Store {
     std::vector<std::string> texts;
