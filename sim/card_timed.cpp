@@ -2,6 +2,8 @@
 // delayed output or an action is due, and the data channel's call handler.
 #include "sim/card_core.h"
 
+#include <optional>
+
 namespace sim {
 
 void Card::At(platform::SteadyTime due, std::function<void(Card&)> action) {
@@ -31,10 +33,13 @@ namespace sim {
 
 platform::SteadyTime Card::Core::NextDue() {
   platform::SteadyTime next = platform::SteadyTime::max();
-  const platform::SteadyTime now = platform::GetClock().SteadyNow();
+  // The clock is read only when something is timed: a card with nothing timed never
+  // touches it (a test may take its clock away once the card's delays are over).
+  std::optional<platform::SteadyTime> now;
   // Only what lies ahead: output already due waits for the host to read, not for the clock.
   auto consider = [&](platform::SteadyTime due) {
-    if (due > now && due < next) next = due;
+    if (!now) now = platform::GetClock().SteadyNow();
+    if (due > *now && due < next) next = due;
   };
   for (auto& [id, p] : ports) {
     if (p->dead || p->out.empty()) continue;
