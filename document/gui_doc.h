@@ -35,6 +35,7 @@ class CSmsFolder;
 class CSmsMessage;
 class CEventLog;
 struct DalStatusMacroRecord;
+struct DunConnectionProfile;
 struct DalCallFwdEntry;
 struct DalCellBroadcastPage;
 struct DalSmsRecord;
@@ -58,6 +59,8 @@ enum : int32_t {
 
 // The connection state before anything is known (an index past string list 32883).
 inline constexpr int32_t kConnectionStateUnknown = 13;
+// What the user's connect returns while a connection is already wanted.
+inline constexpr int kConnectNotStarted = -1;
 // The personalisation code that no PIN status has, so the first prompt always shows.
 inline constexpr int32_t kNoPersonalCode = 16;
 // Radio states as +CFUN gives them.
@@ -420,6 +423,35 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   void OnConnectionStatus(int32_t status);
   void SetGprsRegistration(int32_t status);
 
+  // ---- connection management: the user's connect and disconnect, the start-up
+  // auto-connect, the connection states that dial-up statuses give, and the reconnect
+  // after a drop of a connection the program made (gui_doc_connect.cpp,
+  // gui_doc_connection_status.cpp, gui_doc_reconnect.cpp)
+  // The user's connect: only while no connection is wanted (otherwise kConnectNotStarted);
+  // the link's result.
+  int Connect(const std::string& name);
+  // The start-up connect of a GPRS connection: dialled by the reconnect tick once there
+  // is GPRS coverage.
+  void AutoConnect(const std::string& name);
+  // The user's disconnect: hangs up, or stops a reconnect that is waiting.
+  void Disconnect();
+  // The new connection state as the reconnect intent takes it (in READY).
+  void OnConnectionStateChanged();
+  // A connection the program made has dropped: a counted or forced reconnect, or none.
+  void HandleAbnormalDisconnect();
+  // The one-second tick: statistics, the reconnect step and its countdown text.
+  void OnReconnectTimer();
+  void Reconnect();
+  // Asks the dial-up layer again when the card's and the document's pictures may differ.
+  void CheckCardConnection();
+  int32_t GetGprsRegistration() const { return gprsRegStatus_; }
+  void ResetConnectionStatistics();
+  int32_t GetReconnectIntent() const { return reconnectIntent_; }
+  int32_t GetReconnectCountdown() const { return reconnectCountdown_; }
+  int32_t GetReconnectAttempts() const { return reconnectAttempts_; }
+  uint32_t GetApnFlags() const { return apnFlags_; }
+  bool IsAutoConnecting() const { return autoConnect_; }
+
  private:
   static std::atomic<CGuiDoc*> current_;
 
@@ -608,4 +640,14 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   CEventLog* eventLog_ = nullptr;
   // The network status tests start the document in a state of their choosing.
   friend struct NetworkStatusTestPeer;
+  // ---- connection management
+  // The stored profile of a connection; false when it cannot be read.
+  bool ReadProfile(const std::string& name, DunConnectionProfile* profile);
+  // Event-log row 1 with the signal bars.
+  void LogSignalBars();
+  // The connection state may have changed: the usage of a finished connection, then the
+  // intent's handling (or the event the shutdown waits for).
+  void FinishConnectionStatus();
+  // Whether the card carries a GPRS connection now (for the WLAN radio object).
+  bool IsGprsConnectionUp() const;
 };

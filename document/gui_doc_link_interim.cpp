@@ -1,5 +1,5 @@
-// Interim bodies of the document calls that the modem link makes for SMS receiving, the
-// phone-book memory, the connection status and the GPRS registration:
+// Interim bodies of the document calls that the modem link makes for SMS receiving and the
+// phone-book memory:
 // each only traces what it was handed until the module that owns the behaviour gives it
 // its own body.
 #include "common/debug_trace.h"
@@ -17,12 +17,4 @@ void CGuiDoc::RequestSmsConfig() { DebugTrace("CGuiDoc::RequestSmsConfig: not ha
 
 void CGuiDoc::SetPhonebookMem(int32_t used, int32_t total) {
   DebugTrace("CGuiDoc::SetPhonebookMem(%d, %d): not handled yet\n", used, total);
-}
-
-void CGuiDoc::OnConnectionStatus(int32_t status) {
-  DebugTrace("CGuiDoc::OnConnectionStatus(%d): not handled yet\n", status);
-}
-
-void CGuiDoc::SetGprsRegistration(int32_t status) {
-  DebugTrace("CGuiDoc::SetGprsRegistration(%d): not handled yet\n", status);
 }

@@ -41,3 +41,6 @@ void CGuiDocLinkPort::OnSmsIndication(int32_t simIndex) { doc_.OnSmsIndication(s
 void CGuiDocLinkPort::ShowClass0Message(const DalSmsRecord& message) { doc_.ShowClass0Message(message); }
 void CGuiDocLinkPort::ReadStatusReport(int32_t index) { doc_.ReadStatusReport(index); }
 void CGuiDocLinkPort::ShowCellBroadcast(const DalCellBroadcastPage& page) { doc_.ShowCellBroadcast(page); }
+int32_t CGuiDocLinkPort::GetGprsRegistration() { return doc_.GetGprsRegistration(); }
+void CGuiDocLinkPort::OnConnectionStateChanged() { doc_.OnConnectionStateChanged(); }
+void CGuiDocLinkPort::ResetConnectionStatistics() { doc_.ResetConnectionStatistics(); }

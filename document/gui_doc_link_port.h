@@ -51,6 +51,10 @@ class CGuiDocLinkPort final : public CModemLinkDoc {
   // The connect prompt is the UI port's DlgConnect.
   CConnectAnswer PromptConnect(const std::string& connectionName, const std::string& userName) override;
   int32_t GetConnectionState() override;
+  // The connection management's answers to the link's connect.
+  int32_t GetGprsRegistration() override;
+  void OnConnectionStateChanged() override;
+  void ResetConnectionStatistics() override;
 
  private:
   CGuiDoc& doc_;

@@ -17,6 +17,7 @@
 #include "document/usage_record.h"
 
 class CGuiDoc;
+struct DunConnectionProfile;
 class CSmsFolder;
 class CSmsMessage;
 class COptions;
@@ -104,6 +105,31 @@ class CGuiDocLink : public CDalLink {
   // Asks the dial-up layer for the connection's state again; its answer comes back as a
   // connection status.
   virtual void PostConnectionState() {}
+
+  // ---- connection management: the connects, the hang-up and the stored profiles they
+  // read (the defaults are a link without a dial-up layer: nothing dials or reads)
+  // Connects a stored connection, `prompt` allowing the Connect dialog: 0 dial started or
+  // held, 10 prompt cancelled, else a failure.
+  virtual int Connect(const std::string& name, bool prompt) {
+    (void)name, (void)prompt;
+    return 1;
+  }
+  // Hangs up the connection; true when the dial-up layer took it.
+  virtual bool Disconnect() { return false; }
+  // The stored profile of a connection, and its replacement; true when done.
+  virtual bool GetConnection(const std::string& name, DunConnectionProfile* profile) {
+    (void)name, (void)profile;
+    return false;
+  }
+  virtual bool SetConnection(const std::string& name, const DunConnectionProfile* profile) {
+    (void)name, (void)profile;
+    return false;
+  }
+  // The dial-up layer's last error as the status line shows it.
+  virtual std::string GetErrorText() { return {}; }
+  // A connect waits for the card's set-up or GPRS attach; the wait goes on or ends.
+  virtual bool IsAutoConnectPending() const { return false; }
+  virtual void CheckAutoConnect() {}
 };
 
 // A mailbox: the SIM inbox (in memory) or one of the mailbox files.
@@ -128,6 +154,8 @@ class CGuiDocWireless {
   virtual CUsageRecord* UsageRecord() { return nullptr; }
   // After the document handed the tray its card state: the WLAN part of the tray icon.
   virtual void UpdateTrayIcon() {}
+  // True exactly while a GPRS connection of the card is up.
+  virtual void SetGprsActive(bool active) { (void)active; }
 };
 
 // The SIM toolkit engine's attachment: initialised with the document, hooked into the

@@ -28,3 +28,5 @@ CGuiDocWirelessPart::CGuiDocWirelessPart(const CModemConfig& config, CGuiDocWire
 CGuiDocWirelessPart::~CGuiDocWirelessPart() = default;
 
 CWirelessDoc& CGuiDocWirelessPart::Radio() { return impl_->radio; }
+
+void CGuiDocWirelessPart::SetGprsActive(bool active) { impl_->radio.SetGprsActive(active); }

@@ -24,6 +24,7 @@ class CGuiDocWirelessPart final : public CGuiDocWireless {
   ~CGuiDocWirelessPart() override;
 
   CUsageRecord* UsageRecord() override { return &usage_; }
+  void SetGprsActive(bool active) override;
   CWirelessDoc& Radio();
 
  private:

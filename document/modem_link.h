@@ -115,7 +115,7 @@ class CModemLink : public CGuiDocLink {
   // What every completion then does for the connection: a connect waiting for the set-up
   // command goes on.
   void OnCommandDone(int32_t cmdId);
-  void CheckAutoConnect();
+  void CheckAutoConnect() override;
 
   // ---- the connection glue: the stored connections, the connect with its prompt and the
   // dial held back for the card's set-up and GPRS attach, and the dial-up layer's status.
@@ -126,9 +126,9 @@ class CModemLink : public CGuiDocLink {
   int InstallDefaultConnections() override;
   bool DeleteConnection(const std::string& name);
   bool CreateConnection(const std::string& name, bool gprs);
-  bool GetConnection(const std::string& name, DunConnectionProfile* profile);
-  bool SetConnection(const std::string& name, const DunConnectionProfile* profile);
-  bool Disconnect();
+  bool GetConnection(const std::string& name, DunConnectionProfile* profile) override;
+  bool SetConnection(const std::string& name, const DunConnectionProfile* profile) override;
+  bool Disconnect() override;
   // The entry names of the default GPRS or CSD list (at most 300); their number.
   int ListDefaultConnections(std::vector<std::string>* names, bool csd);
   // The default-list entries of a name into the link's scratch profiles.
@@ -144,10 +144,10 @@ class CModemLink : public CGuiDocLink {
   // is registered for GPRS. 0 dial started or held; 10 prompt cancelled; 1 the dial
   // failed at once; any other dial-up layer code. A password typed at the prompt is held in
   // memory only, for every dial of that connection, until one is typed for another.
-  int Connect(const std::string& name, bool prompt);
+  int Connect(const std::string& name, bool prompt) override;
   // Connection status 0, then the dial of the current connection; true when it started.
   bool DialCurrent();
-  bool IsAutoConnectPending() const { return waitingForSetup_ || waitingForAttach_; }
+  bool IsAutoConnectPending() const override { return waitingForSetup_ || waitingForAttach_; }
   // The name of the connection being dialled or dialled last.
   const std::string& ConnectionName() const { return connectionName_; }
   // A dial-up status code to the document's connection handling, on this thread.
@@ -158,7 +158,7 @@ class CModemLink : public CGuiDocLink {
   std::string GetRecentConnectionName() override;
   // "Error <code>: <text>" for the dial-up layer's last error (or "Error <code>" without a
   // text).
-  std::string GetErrorText();
+  std::string GetErrorText() override;
   // The running connection's bytes each way and its duration in milliseconds; 0 on
   // success, else the dial-up layer's code (nothing is changed).
   int GetConnectionStatistics(uint32_t* bytesSent, uint32_t* bytesReceived, uint32_t* durationMs) override;

@@ -20,6 +20,7 @@
 #include "document/gui_doc_parts.h"
 #include "document/sms_folder.h"
 #include "document/sms_message.h"
+#include "dun/connection_profile.h"
 
 namespace doctest {
 
@@ -128,6 +129,31 @@ class FakeDocLink final : public CGuiDocLink {
     log_.push_back(line);
     return result;
   }
+  // ---- connection management: connects, hang-ups and stored profiles are logged
+  // ("link.Connect <name> <prompt>", "link.Disconnect", "link.SetConnection <name>
+  // <use secondary APN>"); profiles are read from and stored into `profiles`.
+  int Connect(const std::string& name, bool prompt) override {
+    return Logged("link.Connect " + name + " " + (prompt ? "1" : "0"), connectResult);
+  }
+  bool Disconnect() override { return Logged("link.Disconnect", 0) == 0; }
+  bool GetConnection(const std::string& name, DunConnectionProfile* profile) override {
+    auto it = profiles.find(name);
+    if (it == profiles.end()) return false;
+    *profile = it->second;
+    return true;
+  }
+  bool SetConnection(const std::string& name, const DunConnectionProfile* profile) override {
+    log_.push_back("link.SetConnection " + name + " " + std::to_string(profile->gprs.useSecondaryApn));
+    profiles[name] = *profile;
+    return true;
+  }
+  std::string GetErrorText() override { return errorText; }
+  bool IsAutoConnectPending() const override { return autoConnectPending; }
+  void CheckAutoConnect() override { log_.push_back("link.CheckAutoConnect"); }
+  std::map<std::string, DunConnectionProfile> profiles;
+  int connectResult = 0;
+  std::string errorText;
+  bool autoConnectPending = false;
 
  private:
   PartLog& log_;
@@ -227,6 +253,7 @@ class FakeNamedPart final : public CGuiDocWireless {
   ~FakeNamedPart() override { log_.push_back("~" + name_); }
   CUsageRecord* UsageRecord() override { return usage ? &*usage : nullptr; }
   void UpdateTrayIcon() override { log_.push_back(name_ + ".UpdateTrayIcon"); }
+  void SetGprsActive(bool active) override { log_.push_back(name_ + ".SetGprsActive " + (active ? "1" : "0")); }
   // The WLAN record, when the test gives the wireless object one.
   std::optional<CUsageRecord> usage;
 
