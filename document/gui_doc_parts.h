@@ -104,6 +104,18 @@ class CGuiDocLink : public CDalLink {
   // Asks the dial-up layer for the connection's state again; its answer comes back as a
   // connection status.
   virtual void PostConnectionState() {}
+
+  // ---- SMS receiving and configuration
+  // Marks the message at that SIM index read on the card (DAL_CMD_MOD_SMS_MSG_STATUS).
+  virtual int ModSmsMsgStatus(int32_t index) {
+    (void)index;
+    return DAL_ERR_NOT_OPEN;
+  }
+  // Asks the card for its voice-mail status (DAL_CMD_GET_VOICE_MAIL_STATUS).
+  virtual int GetVoiceMailStatus(int32_t mode) {
+    (void)mode;
+    return DAL_ERR_NOT_OPEN;
+  }
 };
 
 // A mailbox: the SIM inbox (in memory) or one of the mailbox files.
