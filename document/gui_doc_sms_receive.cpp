@@ -34,6 +34,17 @@ int32_t ListedStatus(const CDalData& list) {
   return status;
 }
 
+// Queues a list of one request of an item made for it: the item travels as the list's
+// context, and the sink frees it when the list ends or is discarded.
+void QueueOwnItem(std::unique_ptr<CDalData> item, bool set, CDalResultSink* sink) {
+  CDalRequestList list;
+  if (set) list.AddSet(item.get());
+  else list.AddGet(item.get());
+  list.SetSink(sink, reinterpret_cast<DalContext>(item.release()));
+  list.discardNotice = true;
+  CDalDataMgr::Queue(list);
+}
+
 }  // namespace
 
 void CGuiDoc::OnSmsIndication(int32_t simIndex) {
@@ -42,7 +53,6 @@ void CGuiDoc::OnSmsIndication(int32_t simIndex) {
   RefreshStatus();
 }
 
-// The single read's item is made for it and travels as the list's context.
 void CGuiDoc::ReadSimMessage(int32_t simIndex) {
   RequestSimSlotStatus();
   if (simListState_ != SMS_REQ_DONE) return;  // the whole list will hold it
@@ -50,11 +60,7 @@ void CGuiDoc::ReadSimMessage(int32_t simIndex) {
   auto read = std::make_unique<CDalData>(DAL_CMD_READ_SIM_SMS_MSG, sizeof(DalIntArgs), DAL_RSP_READ_SIM_SMS_MSG,
                                          sizeof(DalReadSmsPayload), kDalNoCommand, 0);
   SetParamWord(read->getParams, 0, simIndex);
-  CDalRequestList list;
-  list.AddGet(read.get());
-  list.SetSink(&smsListSink_, reinterpret_cast<DalContext>(read.release()));
-  list.discardNotice = true;
-  CDalDataMgr::Queue(list);
+  QueueOwnItem(std::move(read), false, &smsListSink_);
 }
 
 void CGuiDoc::ReadNextSimMessage() {
@@ -190,15 +196,10 @@ void CGuiDoc::MarkMessageRead(CSmsMessage& message) {
     if (CMessagesViewUi* view = ui_.MessagesView()) view->UpdateFolderLabel();
 }
 
-// The deletion's item is made for it and goes with its list (the sink frees it).
 void CGuiDoc::DeleteSimMessage(int32_t simIndex) {
   if (simIndex < 0 || simIndex >= kFirstNoSimId) return;  // not an entry of the SIM
   auto erase = std::make_unique<CDalData>(kDalNoCommand, 0, kDalNoResponse, 0, DAL_CMD_DELETE_SIM_SMS_MSG,
                                           sizeof(DalTwoIntsArgs));
   SetParamWord(erase->setParams, 0, simIndex);
-  CDalRequestList list;
-  list.AddSet(erase.get());
-  list.SetSink(&smsListSink_, reinterpret_cast<DalContext>(erase.release()));
-  list.discardNotice = true;
-  CDalDataMgr::Queue(list);
+  QueueOwnItem(std::move(erase), true, &smsListSink_);
 }
