@@ -343,6 +343,37 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   void RetrieveMessageData();
   void RetrieveUnreadMessages();
   void RequestPhonebookMem();
+  // ---- SMS receiving and the SIM's message store
+  // A message announced under that SIM index is read (once the whole list was read).
+  void ReadSimMessage(int32_t simIndex);
+  // Reads again the oldest single read that failed.
+  void ReadNextSimMessage();
+  // A message read from the SIM: merged into the SIM inbox; "Notify" plays when it grew.
+  void OnSimMessageRead(const DalSmsRecord& record);
+  // Merges one record into the SIM inbox: a held index is left alone, a corrupt entry
+  // (status 99) and the newer of two copies of a part are deleted on the SIM.
+  void MergeSimMessage(const DalSmsRecord& record);
+  // The whole SIM list was read: list state 4, the Messages view follows.
+  void UpdateMessagesRetrieved();
+  // Marks the message read, on the card too for a message stored on the SIM.
+  void MarkMessageRead(CSmsMessage& message);
+  // Deletes the message stored under that SIM index (a list of its own).
+  void DeleteSimMessage(int32_t simIndex);
+  // The slot usage; false and -1, -1 while the total is below 1.
+  bool GetSimSlotStatus(int32_t* total, int32_t* used) const;
+  // Whether the SIM's message store is full; the full-store box shows once each time the
+  // store fills after start-up.
+  bool IsSmsMailboxFull();
+  bool HasUnreadMessages() const;
+  // Reads the SIM phone book once its size is known.
+  void RequestPhonebookEntries();
+  int32_t GetSmsConfigState() const { return smsConfigState_; }
+  bool IsSetSmsConfigSupported() const { return setSmsConfigSupported_; }
+  bool IsMsgStatusUpdateSupported() const { return msgStatusUpdateSupported_; }
+  size_t SimReadsToRetry() const { return readsToRetry_.size(); }
+  // Ids of the SIM inbox's messages that have no SIM entry (status reports) start here,
+  // above every index a SIM store can have.
+  static constexpr int32_t kFirstNoSimId = 0x10000;
   // ---- the state machine: its queue of events and the card's start and firmware
   // (gui_doc_machine.cpp, gui_doc_startup.cpp, gui_doc_firmware.cpp)
   // Posts WM_GUIDOC_EVENT (word parameter = the event) to the application's main window;
@@ -638,6 +669,18 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   void LogStatusChanges(const DalStatusMacroRecord& now, const DalStatusMacroRecord& last);
   const COptions* options_ = nullptr;
   CEventLog* eventLog_ = nullptr;
+  // ---- SMS receiving
+  // Single reads and status-report reads (gui_doc_sms_receive.cpp, gui_doc_sms_report.cpp).
+  bool OnSimReadDone(int32_t cmdId, int32_t status, const DalSmsRecord* record);
+  bool OnSimListDone(int32_t status);
+  bool OnUnreadListDone(int32_t status);
+  // The full-store check: what the previous valid call saw.
+  bool fullReported_ = false;
+  bool fullSeenValid_ = false;
+  bool lastFull_ = false;
+  int32_t lastFullUsed_ = -1;
+  int32_t lastFullTotal_ = -1;
+  int32_t nextNoSimId_ = kFirstNoSimId;
   // The network status tests start the document in a state of their choosing.
   friend struct NetworkStatusTestPeer;
   // ---- connection management

@@ -33,15 +33,4 @@ bool CGuiDoc::OnCharacterSetDone(int32_t, int32_t, DalContext, int32_t status) {
   return true;
 }
 
-// Message reads and lists are taken by the SMS logic. A list of one set-only item made on
-// the heap (a deletion) carries the item as its context: the frame's progress takes a
-// step unless the list was discarded, and the item goes with the list.
-bool CGuiDoc::OnSmsListDone(int32_t cmdId, int32_t, DalContext context, int32_t status) {
-  if (cmdId == DAL_CMD_DELETE_SIM_SMS_MSG) {
-    if (status != kDalStatusDiscarded) ui_.StepProgress();
-    delete reinterpret_cast<CDalData*>(context);
-  }
-  return true;
-}
-
 void CGuiDoc::PostUpdateAllViews() { platform::PostMessage(ui_.MainWindow(), WM_UPDATE_ALL_VIEWS, 0, 0); }

@@ -3,10 +3,10 @@
 #include "document/gui_doc.h"
 #include "document/sms_folder_mailbox.h"
 #include "document/gui_doc_modem_link.h"
+#include "document/gui_doc_sim_inbox.h"
 #include "document/gui_doc_wireless.h"
 #include "document/phone_book_sim_doc.h"
 #include "document/sms_file_folder.h"
-#include "document/sms_sim_folder.h"
 
 std::unique_ptr<CGuiDocLink> CGuiDocPartsMaker::MakeModemLink(CGuiDoc& doc) {
   return std::make_unique<CGuiDocModemLink>(doc, config_, options_);
@@ -21,10 +21,7 @@ std::unique_ptr<CGuiDocWireless> CGuiDocPartsMaker::MakeWireless(CGuiDoc& doc) {
   return std::make_unique<CGuiDocWirelessPart>(config_, std::move(windows));
 }
 
-// The inbox deletes nothing on the SIM until the document's SMS side takes that over.
-std::unique_ptr<CGuiDocMailbox> CGuiDocPartsMaker::MakeSimInbox(CGuiDoc&) {
-  return std::make_unique<CSmsFolderMailbox>(std::make_unique<CSmsSimFolder>(nullptr));
-}
+std::unique_ptr<CGuiDocMailbox> CGuiDocPartsMaker::MakeSimInbox(CGuiDoc& doc) { return MakeDocSimInbox(doc); }
 
 std::unique_ptr<CGuiDocMailbox> CGuiDocPartsMaker::MakeMailboxFile(const std::string& path, int folderKind) {
   return std::make_unique<CSmsFolderMailbox>(std::make_unique<CSmsFileFolder>(path, folderKind));

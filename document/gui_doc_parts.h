@@ -130,6 +130,17 @@ class CGuiDocLink : public CDalLink {
   // A connect waits for the card's set-up or GPRS attach; the wait goes on or ends.
   virtual bool IsAutoConnectPending() const { return false; }
   virtual void CheckAutoConnect() {}
+  // ---- SMS receiving and configuration
+  // Marks the message at that SIM index read on the card (DAL_CMD_MOD_SMS_MSG_STATUS).
+  virtual int ModSmsMsgStatus(int32_t index) {
+    (void)index;
+    return DAL_ERR_NOT_OPEN;
+  }
+  // Asks the card for its voice-mail status (DAL_CMD_GET_VOICE_MAIL_STATUS).
+  virtual int GetVoiceMailStatus(int32_t mode) {
+    (void)mode;
+    return DAL_ERR_NOT_OPEN;
+  }
 };
 
 // A mailbox: the SIM inbox (in memory) or one of the mailbox files.

@@ -1,6 +1,5 @@
-// The member sinks of the single status-report read, the SIM slot count and the SIM
-// phone-book lists, and what they hand on: the slot usage and the SIM phone book's size
-// and entries.
+// The member sinks of the SIM slot count and the SIM phone-book lists, and what they hand
+// on: the slot usage and the SIM phone book's size and entries.
 #include <algorithm>
 #include <cstring>
 
@@ -21,16 +20,6 @@ constexpr int32_t kMaxPhonebookSlots = 255;
 constexpr int kReadStoragePart = 0;
 
 }  // namespace
-
-// The items were made for this read and go with its list, whatever the outcome.
-bool CGuiDoc::OnSmsReadDone(int32_t, int32_t, DalContext context, int32_t status) {
-  const std::unique_ptr<CDalHeapItems> items = CDalHeapItems::Take(context);
-  if (status != kDalStatusComplete || !items) return true;
-  const CDalData* read = items->FindResponse(DAL_RSP_READ_SMS_STATUS_REPORT);
-  if (!read || !read->IsValid()) return true;
-  if (const auto* p = read->response.As<DalReadStatusReportPayload>()) OnSmsReceived(p->report);
-  return true;
-}
 
 // A failed count is asked for again by the periodic step; a discarded one is left alone.
 bool CGuiDoc::OnSlotStatusDone(int32_t, int32_t, DalContext context, int32_t status) {
@@ -76,11 +65,6 @@ void CGuiDoc::FillSimPhoneBook(const CDalData& entries) {
   const auto* p = entries.response.As<DalPhbkPayload>();
   if (!simPhoneBook_ || !p) return;
   simPhoneBook_->LoadFromCard(*p);  // memory only: nothing is written back to the card
-}
-
-void CGuiDoc::OnSmsReceived(const DalStatusReportRecord& report) {
-  // The report's message for the SIM inbox is made by the SMS receive logic.
-  DebugTrace("CGuiDoc::OnSmsReceived: status report %d, status %d\n", report.messageRef, report.tpStatus);
 }
 
 void CGuiDoc::UpdateSimSlotStatusRetrieved(int32_t total, int32_t used) {

@@ -80,8 +80,8 @@ class CModemLink : public CGuiDocLink {
   // (digits, "," and "-" only: anything else is dropped); the result of the last send.
   int SetCbmSelectedTypes(const std::string& messageIds, bool enable);
   int SetSmsConfig(int32_t a, int32_t b) override;
-  int ModSmsMsgStatus(int32_t index);
-  int GetVoiceMailStatus(int32_t mode);
+  int ModSmsMsgStatus(int32_t index) override;
+  int GetVoiceMailStatus(int32_t mode) override;
   int SetGprsAttach(bool attach) override;
   // State 1 on, 4 off; switching on with GPRS attach on connect sends SetSmsConfig(3, 1) first.
   int SetOpState(int32_t state) override;

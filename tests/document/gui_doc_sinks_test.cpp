@@ -119,6 +119,13 @@ TEST_F(GuiDocSinks, StatusReportReadHandsOnTheReportAndFreesItsItemsOnce) {
       Complete(DAL_CMD_READ_SMS_STATUS_REPORT);
       Complete(DAL_CMD_SET_SMS_STORAGE_TYPE);
     });
+    if (end == End::kCms321) {
+      // A failed read still switches the storage back, before the list ends.
+      EXPECT_EQ(gone, 0);
+      ASSERT_FALSE(maker_.link->sent.empty());
+      EXPECT_EQ(maker_.link->sent.back(), DAL_CMD_SET_SMS_STORAGE_TYPE);
+      Complete(DAL_CMD_SET_SMS_STORAGE_TYPE);
+    }
     EXPECT_EQ(gone, 3);
     EXPECT_EQ(trace_.Contains("OnSmsReceived: status report 42"), end == End::kComplete);
   }
