@@ -37,9 +37,12 @@ CGuiDoc::TransitionGroup CGuiDoc::ShutdownTransitions() {
   return {rows, std::size(rows)};
 }
 
+// A connection state still unknown (the dial-up layer never reported one) is no
+// connection: waiting for it to be hung up would wait for ever.
 void CGuiDoc::OnBeginShutdown() {
   if (stk_) stk_->StkEndSession();
-  if (Options().DisconnectOnShutdown && connectionState_ != kConnectionDisconnected) {
+  const bool connected = connectionState_ != kConnectionDisconnected && connectionState_ != kConnectionStateUnknown;
+  if (Options().DisconnectOnShutdown && connected) {
     if (connectionState_ != kConnectionDisconnecting) {
       DebugTrace("Disconnect on Shutdown: connect state %d\n", connectionState_);
       CardLink().Disconnect();
