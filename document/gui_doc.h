@@ -655,9 +655,7 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   // RadioAutoOff: radio off and its state asked (SHUTDOWN_RADIO_OFF); else the last sync.
   void RadioOffStep();
   // Card and power events.
-  void OnCardEjectedStarting();
-  void OnCardEjectedRunning();
-  void OnCardEjectedShuttingDown();
+  void OnCardEjected();
   void OnResume();
   void OnCardArrived();
   void OnPnpRetry();

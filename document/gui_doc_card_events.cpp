@@ -16,10 +16,9 @@ constexpr uint32_t kIdsCardRequired = 32812;
 
 CGuiDoc::TransitionGroup CGuiDoc::CardEventTransitions() {
   static const Transition rows[] = {
-      {GUIDOC_EV_CARD_EJECTED, GUIDOC_CREATED, GUIDOC_WAITSIMREADY, &CGuiDoc::OnCardEjectedStarting},
-      {GUIDOC_EV_CARD_EJECTED, GUIDOC_READY, GUIDOC_READY, &CGuiDoc::OnCardEjectedRunning},
-      {GUIDOC_EV_CARD_EJECTED, GUIDOC_SHUTDOWN_DISCONNECT, GUIDOC_SHUTDOWN_SYNCHRONIZE_DAL,
-       &CGuiDoc::OnCardEjectedShuttingDown},
+      {GUIDOC_EV_CARD_EJECTED, GUIDOC_CREATED, GUIDOC_WAITSIMREADY, &CGuiDoc::OnCardEjected},
+      {GUIDOC_EV_CARD_EJECTED, GUIDOC_READY, GUIDOC_READY, &CGuiDoc::OnCardEjected},
+      {GUIDOC_EV_CARD_EJECTED, GUIDOC_SHUTDOWN_DISCONNECT, GUIDOC_SHUTDOWN_SYNCHRONIZE_DAL, &CGuiDoc::OnCardEjected},
       {GUIDOC_EV_RESUME, GUIDOC_CREATED, GUIDOC_READY, &CGuiDoc::OnResume},
       {GUIDOC_EV_PNP_CARD_INSERTED, GUIDOC_WAIT_CARD, GUIDOC_WAIT_CARD, &CGuiDoc::OnCardArrived},
       {GUIDOC_EV_CARD_DETECTED, GUIDOC_WAIT_CARD, GUIDOC_WAIT_CARD, &CGuiDoc::OnCardArrived},
@@ -29,18 +28,10 @@ CGuiDoc::TransitionGroup CGuiDoc::CardEventTransitions() {
   return {rows, std::size(rows)};
 }
 
-void CGuiDoc::OnCardEjectedStarting() {
-  DebugTrace("*** Card ejected while starting up\n");
-  state_ = GUIDOC_TERMINATED_NO_CARD;
-}
-
-void CGuiDoc::OnCardEjectedRunning() {
-  DebugTrace("*** Card ejected while running\n");
-  state_ = GUIDOC_TERMINATED_NO_CARD;
-}
-
-void CGuiDoc::OnCardEjectedShuttingDown() {
-  DebugTrace("*** Card ejected while shutting down\n");
+// The trace says at which stage of the run the card went.
+void CGuiDoc::OnCardEjected() {
+  const char* stage = state_ == GUIDOC_READY ? "running" : state_ < GUIDOC_READY ? "starting up" : "shutting down";
+  DebugTrace("*** Card ejected while %s\n", stage);
   state_ = GUIDOC_TERMINATED_NO_CARD;
 }
 

@@ -335,6 +335,7 @@ TEST_F(GuiDocEvents, ReadyScripts) {
     EXPECT_EQ(LinkCalls(), s.linkCalls);
     EXPECT_EQ(UiCalls(), s.uiCalls);
   }
+  EXPECT_TRUE(trace_.Contains("*** Card ejected while running\n"));
   // Only the script whose events come after the card went away leaves unhandled traces.
   EXPECT_TRUE(trace_.Contains("*** Unhandled event 19 in state 19\n"));
   EXPECT_TRUE(trace_.Contains("*** Unhandled event 12 in state 19\n"));
@@ -446,6 +447,7 @@ TEST_F(GuiDocEvents, ShutdownScripts) {
     EXPECT_EQ(UiCalls(), s.uiCalls);
     EXPECT_EQ(doc_->QueuedEventCount(), 0u);
   }
+  EXPECT_TRUE(trace_.Contains("*** Card ejected while shutting down\n"));
 }
 
 // A card that keeps its radio on retries for as long as the frame waits; once the wait is
