@@ -482,6 +482,11 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   int32_t GetReconnectAttempts() const { return reconnectAttempts_; }
   uint32_t GetApnFlags() const { return apnFlags_; }
   bool IsAutoConnecting() const { return autoConnect_; }
+  // ---- the state machine's shutdown as the frame ends it (gui_doc_shutdown.cpp)
+  // The frame's shutdown wait is over: a shutdown still under way stops where it is, as
+  // TERMINATED_ERROR, so a late radio answer starts no further radio-off attempt.
+  void EndShutdownWait();
+  int32_t GetOpenRetries() const { return openRetries_; }
 
  private:
   static std::atomic<CGuiDoc*> current_;
@@ -693,4 +698,53 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   void FinishConnectionStatus();
   // Whether the card carries a GPRS connection now (for the WLAN radio object).
   bool IsGprsConnectionUp() const;
+  // ---- the state machine's second half: PIN entry, the radio, READY, the shutdown, card
+  // and power events (gui_doc_pin.cpp, gui_doc_radio.cpp, gui_doc_shutdown.cpp,
+  // gui_doc_card_events.cpp)
+  static TransitionGroup PinTransitions();
+  static TransitionGroup ReadyTransitions();
+  static TransitionGroup ShutdownTransitions();
+  static TransitionGroup CardEventTransitions();
+  // PIN status and prompts.
+  void OnPinReady();
+  void OnSimPinWanted();
+  void OnPhonePinWanted();
+  void OnPukWanted();
+  void OnPersonalCodeWanted();
+  void OnSimBusy();
+  void OnBadPuk();
+  void OnNoSim();
+  // The PIN status code the card reported last (-1 while unknown).
+  int32_t PinStatusCode();
+  // The SIM PIN prompt, also after the device-locked question.
+  void PromptSimPin();
+  // The typed code to the card and the PIN status asked again; GETPINSTATUS, or
+  // TERMINATED_ERROR when a command cannot be sent, or TERMINATED_NORMAL on Cancel.
+  void SendPin(CPasswordAnswer& answer);
+  // The radio and READY.
+  void OnOpState();
+  void OnOpStateChanged();
+  void OnPinReadyWhileReady();
+  void OnNoSimWhileReady();
+  void OnSimUnregistered();
+  void OnSimReady();
+  // Shutdown.
+  void OnBeginShutdown();
+  void OnBeginShutdownDisconnecting();
+  void OnBeginShutdownTerminated();
+  void OnDunStatusWhileDisconnecting();
+  void OnRadioOffAnswer();
+  void OnShutdownSynchronized();
+  void OnShutdownSynchronizeFailed();
+  // RadioAutoOff: radio off and its state asked (SHUTDOWN_RADIO_OFF); else the last sync.
+  void RadioOffStep();
+  // Card and power events.
+  void OnCardEjected();
+  void OnResume();
+  void OnCardArrived();
+  void OnPnpRetry();
+  void OnReOpenApp();
+  // The card opened: CREATED, BEGIN_INITIALIZE queued, the frame's card-present handling,
+  // the recent connection name read again.
+  void CardOpened();
 };

@@ -29,7 +29,8 @@ bool IsEvent(int32_t event) { return event >= 0 && event < GUIDOC_MAXEVENTS; }
 const CGuiDoc::Handler* CGuiDoc::TransitionTable() {
   static const std::array<Handler, kTransitionKeys> table = [] {
     std::array<Handler, kTransitionKeys> t{};
-    for (const TransitionGroup& group : {StartupTransitions(), FirmwareTransitions()}) {
+    for (const TransitionGroup& group : {StartupTransitions(), FirmwareTransitions(), PinTransitions(), ReadyTransitions(),
+                                          ShutdownTransitions(), CardEventTransitions()}) {
       for (size_t i = 0; i < group.count; ++i) {
         const Transition& row = group.rows[i];
         for (int32_t state = row.firstState; state <= row.lastState; ++state) {

@@ -141,6 +141,21 @@ class CGuiDocLink : public CDalLink {
     (void)mode;
     return DAL_ERR_NOT_OPEN;
   }
+  // ---- PIN entry, the radio query and the shutdown's commands that the state machine
+  // drives (the defaults are a link without a card: nothing is sent, 7 "not open")
+  // The typed code goes to the card; the link wipes its copy after the send.
+  virtual int EnterPin(const std::string& code) {
+    (void)code;
+    return 7;
+  }
+  // The PUK (or the old code) and the new PIN.
+  virtual int SetNewPin(const std::string& oldCode, const std::string& newPin) {
+    (void)oldCode, (void)newPin;
+    return 7;
+  }
+  // Asks for the radio state (+CFUN); the answer comes back as OP_STATE.
+  virtual int GetOpState() { return 7; }
+  virtual int ResetCard() { return 7; }
 };
 
 // A mailbox: the SIM inbox (in memory) or one of the mailbox files.
@@ -177,6 +192,8 @@ class CGuiDocStk {
   virtual void StkInit(CGuiDoc& doc) = 0;
   virtual void StkAttach(CGuiDocLink& link) = 0;
   virtual void StkShutdown() = 0;
+  // Ends an open SIM dialogue at shutdown (an engine without one ignores it).
+  virtual void StkEndSession() {}
 };
 
 // Folder kinds of the mailboxes: received messages, outgoing messages.

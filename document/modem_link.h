@@ -65,11 +65,11 @@ class CModemLink : public CGuiDocLink {
   // The link's own commands: each fills one command record (zeroed, with its class word)
   // and returns the DAL's result (0 = queued); nothing waits for the card. Records that
   // carry a code are wiped after the send and never traced.
-  int ResetCard();
+  int ResetCard() override;
   int SetDownloadMode() override;
-  int EnterPin(const std::string& code);
+  int EnterPin(const std::string& code) override;
   // The PUK (or the old code) and the new PIN.
-  int SetNewPin(const std::string& oldCode, const std::string& newPin);
+  int SetNewPin(const std::string& oldCode, const std::string& newPin) override;
   int GetPhonebookMemSelect();
   // Fragment `fragment` of the message as an SMS-SUBMIT block; DAL_ERR_BAD_COMMAND (nothing
   // sent) for a fragment the message does not have.
@@ -85,7 +85,7 @@ class CModemLink : public CGuiDocLink {
   int SetGprsAttach(bool attach) override;
   // State 1 on, 4 off; switching on with GPRS attach on connect sends SetSmsConfig(3, 1) first.
   int SetOpState(int32_t state) override;
-  int GetOpState();
+  int GetOpState() override;
   // Serial number, software revision and model; results ignored; returns 0.
   int GetFwVersion() override;
   // IMSI, the UCS2 character set once it is confirmed, provider name and ICCID; then the

@@ -21,6 +21,7 @@ class CStkAttachment final : public CGuiDocStk {
   void StkInit(CGuiDoc& doc) override { ::StkInit(doc); }
   void StkAttach(CGuiDocLink& link) override { ::StkAttach(link); }
   void StkShutdown() override { ::StkShutdown(); }
+  void StkEndSession() override { ::StkEndSession(); }
 };
 
 void FreePending(StkEngineState& s) {

@@ -154,6 +154,15 @@ class FakeDocLink final : public CGuiDocLink {
   int connectResult = 0;
   std::string errorText;
   bool autoConnectPending = false;
+  // ---- PIN entry, the radio query and the shutdown's commands: logged with their codes
+  // (the fake's log is the test's own, never a trace); the results are the test's
+  int EnterPin(const std::string& code) override { return Logged("link.EnterPin " + code, enterPinResult); }
+  int SetNewPin(const std::string& oldCode, const std::string& newPin) override {
+    return Logged("link.SetNewPin " + oldCode + " " + newPin, 0);
+  }
+  int GetOpState() override { return Logged("link.GetOpState", getOpStateResult); }
+  int ResetCard() override { return Logged("link.ResetCard", resetCardResult); }
+  int enterPinResult = 0, getOpStateResult = 0, resetCardResult = 0;
 
  private:
   PartLog& log_;
@@ -268,6 +277,7 @@ class FakeStk final : public CGuiDocStk {
   void StkInit(CGuiDoc&) override { log_.push_back("StkInit"); }
   void StkAttach(CGuiDocLink&) override { log_.push_back("StkAttach"); }
   void StkShutdown() override { log_.push_back("StkShutdown"); }
+  void StkEndSession() override { log_.push_back("StkEndSession"); }
 
  private:
   PartLog& log_;
