@@ -41,7 +41,7 @@ int CGuiApp::OnExit() {
 }
 
 bool CGuiApp::InitInstance(const std::vector<std::string>& args) {
-  m_config.Load(m_config.CurrentSection.empty() ? std::string() : m_config.CurrentSection);
+  m_config.Load(m_config.SectionList.empty() ? std::string() : m_config.SectionList.front());
   // The instance check comes before the event log opens: opening it starts a new log, and
   // a second start must leave the running instance's log alone.
   if (!CheckSingleInstance()) return false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/app.h>
@@ -19,6 +20,8 @@
 #include "document/gui_doc_ui.h"
 #include "platform/messages/message_folder.h"
 #include "platform/messages/message_receiver.h"
+#include "common/options.h"
+#include "platform/app_profile.h"
 #include "platform/process.h"
 #include "tests/platform/peer_process.h"
 #include "tests/platform/temp_folder.h"
@@ -222,6 +225,39 @@ TEST_F(SingleInstanceTest, SecondStartSignalsTheFirstAndLeavesItsLogAlone) {
   std::stringstream text;
   text << std::ifstream(log).rdbuf();
   EXPECT_EQ(text.str(), "the first instance's log\n");
+}
+
+// Waits for a started program to end; nullopt (and the program killed) when it stays up
+// past the fail-safe limit.
+std::optional<int> WaitForEnd(pid_t pid) {
+  for (int waited = 0; waited < testutil::kFailSafeMs; waited += 20) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    usleep(20000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return std::nullopt;
+}
+
+TEST_F(SingleInstanceTest, StartedWithTheSystemWhileAutomaticStartIsOffEndsAtOnce) {
+  testutil::ScopedEnv data("XDG_DATA_HOME", (base_.Path() / "data").c_str());
+  // The preference as the manager's profile holds it (written in a child, so that this
+  // process keeps no hive open).
+  pid_t writer = fork();
+  if (writer == 0) {
+    platform::SetProfileRegistryKey("Quillon", "Kallivo");
+    _exit(platform::WriteProfileInt(kOptionsSection, "AutoLaunch", 0) ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  auto pid = platform::SpawnProcess({std::string(QORWW_BIN_DIR) + "/qorwwmgr", "/Startup"});
+  ASSERT_TRUE(pid);
+  auto code = WaitForEnd(*pid);
+  ASSERT_TRUE(code) << "the manager stayed up";
+  EXPECT_NE(*code, 0);
 }
 
 TEST_F(SingleInstanceTest, LockHeldWithoutWindowEndsQuietly) {
