@@ -5,6 +5,7 @@
 #include "document/gui_doc.h"
 #include "document/gui_doc_maker.h"
 #include "platform/app_profile.h"
+#include "platform/messages/message_folder.h"
 #include "platform/shell/open_document.h"
 #include "ui/dlg_base.h"
 #include "ui/interim_main_frame.h"
@@ -46,7 +47,7 @@ bool CGuiApp::InitInstance(const std::vector<std::string>& args) {
   // a second start must leave the running instance's log alone.
   if (!CheckSingleInstance()) return false;
   m_eventLog.Open(m_config.Title);
-  if (!RegisterWindowClass()) return false;
+  if (!platform::messages::IsValidClassName(m_config.WinClass)) return false;
   if (!LoadResourceDll()) return false;
   SetUpProfile();
   m_options.Load();
@@ -58,7 +59,7 @@ bool CGuiApp::InitInstance(const std::vector<std::string>& args) {
   maker_ = std::make_unique<CGuiDocPartsMaker>(m_config, m_options);
   frame_ = new ui::InterimMainFrame(m_config);
   SetTopWindow(frame_);
-  windowClass_->SetTarget(frame_->MainWindow());
+  if (!OpenMainWindowReceiver()) return false;
   if (!OpenDocument(false)) return false;
   ui::SetDialogAccelerators(ui::LoadAcceleratorTable(kAcceleratorTable));
   return true;
@@ -76,11 +77,12 @@ void CGuiApp::ExitInstance() {
 
 bool CGuiApp::CheckSingleInstance() { return ui::CheckSingleInstance(m_config.WinClass, instanceLock_); }
 
-// The window class is the instance's message receiver: other programs find the manager by it.
-bool CGuiApp::RegisterWindowClass() {
+// The main window as other programs find it: a receiver of class WinClass that delivers to
+// the frame. It opens with the frame, so a message never reaches a window still missing.
+bool CGuiApp::OpenMainWindowReceiver() {
   std::string error;
-  windowClass_ = platform::MessageReceiver::Open(m_config.WinClass, m_config.Title, platform::kNullTarget, &error);
-  if (!windowClass_) DebugTrace("CGuiApp: cannot register the window class: %s", error.c_str());
+  windowClass_ = platform::MessageReceiver::Open(m_config.WinClass, m_config.Title, frame_->MainWindow(), &error);
+  if (!windowClass_) DebugTrace("CGuiApp: cannot open the main window's receiver: %s", error.c_str());
   return windowClass_ != nullptr;
 }
 

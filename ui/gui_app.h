@@ -77,14 +77,14 @@ class CGuiApp : public wxApp, public ui::CAppDeferredWork {
 
  private:
   bool CheckSingleInstance();
-  bool RegisterWindowClass();
+  bool OpenMainWindowReceiver();
   bool LoadResourceDll();
   void SetUpProfile();
   bool OpenDocument(bool background);
   void DeleteDocument();
 
   ui::SingleInstanceLock instanceLock_;
-  std::unique_ptr<platform::MessageReceiver> windowClass_;  // the registered class
+  std::unique_ptr<platform::MessageReceiver> windowClass_;  // the main window of class WinClass
   std::unique_ptr<CGuiDocPartsMaker> maker_;
   ui::InterimMainFrame* frame_ = nullptr;
 };

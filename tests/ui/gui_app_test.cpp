@@ -20,6 +20,7 @@
 #include "document/gui_doc_ui.h"
 #include "platform/messages/message_folder.h"
 #include "platform/messages/message_receiver.h"
+#include "platform/messages/program_windows.h"
 #include "common/options.h"
 #include "platform/app_profile.h"
 #include "platform/process.h"
@@ -258,6 +259,25 @@ TEST_F(SingleInstanceTest, StartedWithTheSystemWhileAutomaticStartIsOffEndsAtOnc
   auto code = WaitForEnd(*pid);
   ASSERT_TRUE(code) << "the manager stayed up";
   EXPECT_NE(*code, 0);
+}
+
+TEST_F(SingleInstanceTest, RunningManagerStaysUpAndClosesFromItsPump) {
+  testutil::ScopedEnv data("XDG_DATA_HOME", (base_.Path() / "data").c_str());
+  auto pid = platform::SpawnProcess({std::string(QORWW_BIN_DIR) + "/qorwwmgr"});
+  ASSERT_TRUE(pid);
+  std::optional<platform::ProgramWindow> window;
+  for (int waited = 0; !window && waited < testutil::kFailSafeMs; waited += 20) {
+    window = platform::FindProgramWindow(kManagerClass, std::nullopt);
+    if (!window) usleep(20000);
+  }
+  ASSERT_TRUE(window) << "the manager did not come up";
+  EXPECT_EQ(window->pid, *pid);
+  // Up without a card; the close request is served at the outermost loop and ends it.
+  EXPECT_EQ(waitpid(*pid, nullptr, WNOHANG), 0);
+  ASSERT_TRUE(platform::PostProgramMessage(*window, platform::kWmClose, 0, 0));
+  auto code = WaitForEnd(*pid);
+  ASSERT_TRUE(code) << "the manager did not close";
+  EXPECT_EQ(*code, 0);
 }
 
 TEST_F(SingleInstanceTest, LockHeldWithoutWindowEndsQuietly) {
