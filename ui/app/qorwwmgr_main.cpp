@@ -1,0 +1,4 @@
+// The manager's program: its application object.
+#include "ui/gui_app.h"
+
+wxIMPLEMENT_APP(CGuiApp);

@@ -1,0 +1,166 @@
+#include "ui/gui_app.h"
+
+#include "common/debug_trace.h"
+#include "common/module_folder.h"
+#include "document/gui_doc.h"
+#include "document/gui_doc_maker.h"
+#include "platform/app_profile.h"
+#include "platform/messages/message_folder.h"
+#include "platform/shell/open_document.h"
+#include "ui/dlg_base.h"
+#include "ui/interim_main_frame.h"
+#include "ui/menu_builder.h"
+#include "ui/wx_text.h"
+
+namespace {
+
+constexpr uint32_t kAcceleratorTable = 301;
+
+}  // namespace
+
+void SplitRegistryKey(const std::string& registryKey, std::string* company, std::string* profile) {
+  const size_t slash = registryKey.find('\\');
+  *company = registryKey.substr(0, slash);
+  *profile = slash == std::string::npos ? std::string() : registryKey.substr(slash + 1);
+}
+
+CGuiApp::CGuiApp() = default;
+
+CGuiApp::~CGuiApp() { DeleteDocument(); }
+
+bool CGuiApp::OnInit() {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(ui::FromWx(argv[i]));
+  if (InitInstance(args)) return true;
+  ExitInstance();
+  return false;
+}
+
+int CGuiApp::OnExit() {
+  ExitInstance();
+  return wxApp::OnExit();
+}
+
+bool CGuiApp::InitInstance(const std::vector<std::string>& args) {
+  m_config.Load(m_config.SectionList.empty() ? std::string() : m_config.SectionList.front());
+  // The instance check comes before the event log opens: opening it starts a new log, and
+  // a second start must leave the running instance's log alone.
+  if (!CheckSingleInstance()) return false;
+  m_eventLog.Open(m_config.Title);
+  if (!platform::messages::IsValidClassName(m_config.WinClass)) return false;
+  if (!LoadResourceDll()) return false;
+  SetUpProfile();
+  m_options.Load();
+  m_cmdInfo.Parse(args);
+  if (m_cmdInfo.startup && m_options.AutoLaunch == 0) {
+    DebugTrace("CGuiApp: started with the system, automatic start is off");
+    return false;
+  }
+  maker_ = std::make_unique<CGuiDocPartsMaker>(m_config, m_options);
+  frame_ = new ui::InterimMainFrame(m_config);
+  SetTopWindow(frame_);
+  if (!OpenMainWindowReceiver()) return false;
+  if (!OpenDocument(false)) return false;
+  ui::SetDialogAccelerators(ui::LoadAcceleratorTable(kAcceleratorTable));
+  return true;
+}
+
+void CGuiApp::ExitInstance() {
+  DeleteDocument();
+  ui::SetDialogAccelerators(wxAcceleratorTable());
+  if (m_resDll != nullptr) {
+    platform::FreeResourceLibrary(m_resDll);
+    m_resDll = nullptr;
+  }
+  windowClass_.reset();
+}
+
+bool CGuiApp::CheckSingleInstance() { return ui::CheckSingleInstance(m_config.WinClass, instanceLock_); }
+
+// The main window as other programs find it: a receiver of class WinClass that delivers to
+// the frame. It opens with the frame, so a message never reaches a window still missing.
+bool CGuiApp::OpenMainWindowReceiver() {
+  std::string error;
+  windowClass_ = platform::MessageReceiver::Open(m_config.WinClass, m_config.Title, frame_->MainWindow(), &error);
+  if (!windowClass_) DebugTrace("CGuiApp: cannot open the main window's receiver: %s", error.c_str());
+  return windowClass_ != nullptr;
+}
+
+bool CGuiApp::LoadResourceDll() {
+  m_resDllPath = GetModuleFolderString() + m_config.ResDLL;
+  std::string error;
+  m_resDll = platform::LoadResourceLibrary(m_config.ResDLL, &error);
+  if (m_resDll == nullptr) {
+    // Without the library there is nothing to show a message with.
+    DebugTrace("CGuiApp: resource library %s: %s", m_config.ResDLL.c_str(), error.c_str());
+    return false;
+  }
+  platform::SetCurrentResourceModule(m_resDll);
+  return true;
+}
+
+void CGuiApp::SetUpProfile() {
+  std::string company, profile;
+  SplitRegistryKey(m_config.RegistryKey, &company, &profile);
+  platform::SetProfileRegistryKey(company, profile);
+  SetAppDisplayName(ui::ToWx(m_config.Title));
+}
+
+bool CGuiApp::OpenDocument(bool background) {
+  m_pDoc = new CGuiDoc(*frame_, *maker_, m_config, m_cmdInfo.demo != 0);
+  frame_->SetDocument(m_pDoc);
+  if (!m_pDoc->OnNewDocument()) return false;
+  if (!background) frame_->ShowMainWindow();
+  return frame_->StartCard(background);
+}
+
+void CGuiApp::DeleteDocument() {
+  if (frame_) frame_->SetDocument(nullptr);
+  delete m_pDoc;
+  m_pDoc = nullptr;
+}
+
+bool CGuiApp::ProcessIdle() {
+  const bool more = wxApp::ProcessIdle();
+  ui::RunDeferredWork(*this);
+  return more;
+}
+
+bool CGuiApp::FrameCloseRequested() { return frame_ != nullptr && frame_->CloseRequested(); }
+
+void CGuiApp::ShutdownFrame() {
+  if (m_pDoc) m_pDoc->SaveModified();
+  DeleteDocument();
+  if (windowClass_) windowClass_->SetTarget(platform::kNullTarget);
+  frame_->Destroy();
+  frame_ = nullptr;
+}
+
+void CGuiApp::ProcessDocumentEvents() { m_pDoc->ProcessEvents(); }
+
+bool CGuiApp::TakeReopenRequest() {
+  const bool set = m_reopenRequest;
+  m_reopenRequest = false;
+  return set;
+}
+
+void CGuiApp::ReopenDocument() {
+  if (m_pDoc) m_pDoc->SaveModified();
+  if (frame_ == nullptr) return;
+  frame_->Hide();
+  DeleteDocument();
+  OpenDocument(true);
+}
+
+int CGuiApp::HelpTopic(uint32_t data, uint32_t command) const {
+  if (command != HELP_CONTEXT) return 0;
+  // The stand-in frame shows none of the views yet.
+  return ui::HelpTopicFor(data & 0xFFFF, ui::MainView::kNone, m_settingsCategory);
+}
+
+void CGuiApp::WinHelp(uint32_t data, uint32_t command) {
+  const int topic = HelpTopic(data, command);
+  DebugTrace("CGuiApp: help topic %d", topic);
+  std::string error;
+  if (!platform::OpenHelpFile(m_config.HelpFile, &error)) DebugTrace("CGuiApp: help: %s", error.c_str());
+}
