@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev
   gammu
   desktop-file-utils libglib2.0-bin
-  libwxgtk3.2-dev xvfb xauth fonts-dejavu-core
+  libwxgtk3.2-dev libx11-dev xvfb xauth fonts-dejavu-core
 )
 
 missing=()

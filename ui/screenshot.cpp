@@ -1,14 +1,16 @@
 #include "ui/screenshot.h"
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <optional>
 #include <system_error>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace ui {
 
@@ -25,6 +27,38 @@ void LetDraw(wxWindow* window) {
   }
 }
 
+// What the display shows in `area`, read from the X server on a connection of its own: the
+// toolkit's own screen reads keep a copy of the first picture they took.
+std::optional<wxImage> GrabScreen(const wxRect& area) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return std::nullopt;
+  XSync(display, False);
+  XImage* shot = XGetImage(display, DefaultRootWindow(display), area.GetX(), area.GetY(),
+                           static_cast<unsigned>(area.GetWidth()), static_cast<unsigned>(area.GetHeight()),
+                           AllPlanes, ZPixmap);
+  std::optional<wxImage> image;
+  if (shot) {
+    image.emplace(area.GetWidth(), area.GetHeight(), false);
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+      if (!mask) return static_cast<unsigned char>(0);
+      int shift = 0;
+      while (!((mask >> shift) & 1)) ++shift;
+      const unsigned long max = mask >> shift;
+      return static_cast<unsigned char>(((pixel & mask) >> shift) * 255 / max);
+    };
+    for (int y = 0; y < area.GetHeight(); ++y) {
+      for (int x = 0; x < area.GetWidth(); ++x) {
+        const unsigned long pixel = XGetPixel(shot, x, y);
+        image->SetRGB(x, y, channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
+                      channel(pixel, shot->blue_mask));
+      }
+    }
+    XDestroyImage(shot);
+  }
+  XCloseDisplay(display);
+  return image;
+}
+
 }  // namespace
 
 bool SaveWindowScreenshot(wxWindow* window, const std::filesystem::path& file) {
@@ -35,17 +69,13 @@ bool SaveWindowScreenshot(wxWindow* window, const std::filesystem::path& file) {
   LetDraw(window);
   const wxRect area = window->GetScreenRect();
   if (area.IsEmpty()) return false;
-  wxBitmap bitmap(area.GetWidth(), area.GetHeight(), 24);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, area.GetWidth(), area.GetHeight(), &screen, area.GetX(), area.GetY());
-  }
+  std::optional<wxImage> image = GrabScreen(area);
+  if (!image) return false;
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   wxLogNull quiet;
-  return bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
+  return image->SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
 }
 
 }  // namespace ui
