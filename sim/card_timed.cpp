@@ -46,7 +46,13 @@ platform::SteadyTime Card::Core::NextDue() {
     const Chunk& front = p->out.front();
     if (front.timed) consider(front.due);
   }
-  if (!timedActions.empty() && card) consider(timedActions.begin()->first);
+  if (!timedActions.empty() && card) {
+    // An action that fell due while the card thread was busy (the clock moved on between
+    // its turns) is due now: left out, nothing would ever wake the thread to run it.
+    platform::SteadyTime due = timedActions.begin()->first;
+    consider(due);
+    if (due <= *now) next = *now;
+  }
   return next;
 }
 
