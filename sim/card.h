@@ -156,7 +156,7 @@ struct IdentityState {
 };
 
 struct DriverState {
-  uint32_t cardStatus = 3;          // bit 0 card powered, bit 1 card ready
+  uint32_t cardStatus = 1;          // bit 0 card powered; the driver's bit 1 (a data connection) is set while gprsState is 1
   bool radioOnInsert = true;
   std::string version = "RV40 simulated driver 1.0";
   uint32_t gprsState = 0;           // 0 idle, 1 connected, 2-5 connecting, 6 disconnecting, 7 ended

@@ -49,7 +49,8 @@ SIM_SERVICE(driver_ioctl) {
                   return true;
                 }));
   card.AddIoctl(sim::kIoctlGetCardStatus, Driver([](Card& c, const IoctlRequest&, std::string* a) {
-                  *a = Word(c.State().driver.cardStatus);
+                  const sim::DriverState& d = c.State().driver;
+                  *a = Word((d.cardStatus & ~2u) | (d.gprsState == 1 ? 2u : 0u));
                   return true;
                 }));
   card.AddIoctl(sim::kIoctlResetCard, Driver([](Card& c, const IoctlRequest&, std::string*) {

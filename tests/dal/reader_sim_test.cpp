@@ -115,7 +115,16 @@ TEST_F(ReaderOnCard, StatusMacroReadsTheCardStatus) {
   EXPECT_EQ(m.gsmReg.status, 1);
   EXPECT_EQ(m.gprsReg.status, 1);
   EXPECT_STREQ(m.op.name, "SimNet");
-  EXPECT_EQ(m.cardStatus, 2);
+  EXPECT_EQ(m.cardStatus, 1);  // powered, no data connection
+
+  // While the driver has a GPRS connection up, the card reports it (2).
+  {
+    auto lock = card_->Lock();
+    card_->State().driver.gprsState = 1;
+  }
+  rs = Ask(dal_test::Cmd(DAL_CMD_GET_STATUS_MACRO));
+  ASSERT_TRUE(rs[0].Is(DAL_KIND_RESPONSE, DAL_RSP_STATUS_MACRO));
+  EXPECT_EQ(rs[0].As<DalStatusMacroRecord>().cardStatus, 2);
 
   // A card-status answer of two bytes is a failed control: the card status stays 0.
   card_->ScriptIoctl(sim::kIoctlGetCardStatus, sim::IoctlScript::Answer(std::string("\x03\x00", 2)));

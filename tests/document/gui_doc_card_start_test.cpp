@@ -2,31 +2,11 @@
 // link on the simulated card through the real DAL), a main window that hands the link's
 // notifications and the document's events on as the frame does, and the scripted UI port
 // typing the SIM's PIN. The number of AT round trips from the start to READY is printed.
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <fstream>
-#include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
 
-#include "common/modem_config.h"
-#include "common/options.h"
-#include "document/gui_doc.h"
-#include "document/gui_doc_maker.h"
-#include "document/gui_doc_messages.h"
-#include "document/main_window.h"
-#include "platform/clock.h"
-#include "platform/trace.h"
-#include "sim/card.h"
-#include "sim/card_devices.h"
-#include "tests/document/fake_gui_doc_ui.h"
-#include "tests/document/modem_link_fixture.h"
-#include "tests/document/shipped_texts.h"
+#include "tests/document/card_doc_fixture.h"
 
 namespace {
 
@@ -40,68 +20,7 @@ size_t CommandLines(const std::string& received) {
   return lines;
 }
 
-class GuiDocCardStart : public linktest::LinkBench {
- protected:
-  GuiDocCardStart() {
-    Ini("[Default]\r\nTitle=Kallivo\r\nDriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\n"
-        "Firmware=Firmware\\R2B00.img\r\nCardType=3\r\n"
-        "[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
-    std::ofstream(home_.Root() / "devices.ini") << "[Devices]\r\nqorww_CTRL0=sim\r\nqorww_LOG0=sim\r\n";
-    config_.Load("");
-    options_.RadioAutoOn = 1;
-    options_.RadioAskMe = 0;
-    options_.RadioAutoOff = 1;
-    options_.RadioReset = 0;
-    options_.DisconnectOnShutdown = 1;
-    options_.SuppressFwPrompt = 1;  // the card's revision is not the image's: no question
-  }
-  ~GuiDocCardStart() override {
-    gdoc_.reset();  // closes the DAL while the card and the clock are still there
-    SetMainWindow(platform::kNullTarget);
-  }
-
-  // The frame's part: the link's notifications and the document's posted events, then the
-  // queue run as the outermost loop runs it; the clock moves on over the DAL's short
-  // pauses; until `done` holds (bounded, real time).
-  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      frame_.Pump();
-      gdoc_->ProcessEvents();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() >= end) return false;
-      std::unique_lock<std::mutex> g(m_);
-      if (!cv_.wait_for(g, std::chrono::milliseconds(5), [&] { return posts_ != 0; })) {
-        g.unlock();
-        platform::SteadyTime next;
-        if (clock_.get().NextDeadline(&next)) {
-          const auto ahead = std::chrono::ceil<platform::Milliseconds>(next - clock_.get().SteadyNow());
-          if (ahead.count() > 0 && ahead <= std::chrono::milliseconds(500)) clock_.get().Advance(ahead);
-        }
-        continue;
-      }
-      posts_ = 0;
-    }
-  }
-
-  doctest::ShippedTexts texts_;
-  platform::ScopedManualClock clock_;
-  sim::ScopedCard card_;
-  sim::CardDevices devices_{*card_};
-  CModemConfig config_;
-  COptions options_;
-  doctest::FakeGuiDocUi ui_;
-  CGuiDocPartsMaker maker_{config_, options_};
-  std::mutex m_;
-  std::condition_variable cv_;
-  int posts_ = 0;
-  platform::MessageTarget frame_{[this](const platform::Message& m) {
-    if (m.message == WM_DAL_NOTIFY) gdoc_->PumpDalEvents();
-    if (m.message == WM_GUIDOC_EVENT) gdoc_->QueueEvent(static_cast<int32_t>(m.wParam));
-  }};
-  std::unique_ptr<CGuiDoc> gdoc_;
-  platform::TraceCapture trace_;
-};
+using GuiDocCardStart = doctest::CardDocBench;
 
 TEST_F(GuiDocCardStart, PinTypedToReadyThenShutdown) {
   ASSERT_EQ(devices_.Result(), platform::ERROR_SUCCESS);
@@ -115,13 +34,7 @@ TEST_F(GuiDocCardStart, PinTypedToReadyThenShutdown) {
   }
   ui_.passwords.push_back(doctest::PasswordOk(kPin));
 
-  frame_.SetWake([this] {
-    std::lock_guard<std::mutex> g(m_);
-    ++posts_;
-    cv_.notify_all();
-  });
-  SetMainWindow(frame_.Handle());
-  gdoc_ = std::make_unique<CGuiDoc>(ui_, maker_, config_, false);
+  MakeDocument();
   ASSERT_TRUE(gdoc_->BeginInitialize(false));
   card_->ClearReceived();
   ASSERT_TRUE(RunUntil([&] { return gdoc_->IsTerminated() || gdoc_->GetState() == GUIDOC_READY; }))
@@ -142,19 +55,15 @@ TEST_F(GuiDocCardStart, PinTypedToReadyThenShutdown) {
   EXPECT_NE(gdoc_->GetSimInfoState(), 0);
   EXPECT_FALSE(trace_.Contains(kPin)) << "the PIN was traced";
   // The radio's switch-on was queued on the way into READY; the card takes it next.
-  auto cardState = [this](auto read) {
-    auto lock = card_->Lock();
-    return read(card_->State());
-  };
-  EXPECT_TRUE(cardState([](const sim::CardState& s) { return s.sim.pinVerified; }));
-  EXPECT_TRUE(RunUntil([&] { return cardState([](const sim::CardState& s) { return s.cfun == 1; }); }, 10000));
+  EXPECT_TRUE(CardState([](const sim::CardState& s) { return s.sim.pinVerified; }));
+  EXPECT_TRUE(RunUntil([&] { return CardState([](const sim::CardState& s) { return s.cfun == 1; }); }, 10000));
 
   gdoc_->BeginShutdown();
   ASSERT_TRUE(RunUntil([&] { return gdoc_->IsTerminated(); })) << "state " << gdoc_->GetState();
   EXPECT_EQ(gdoc_->GetState(), GUIDOC_TERMINATED_NORMAL) << trace_.Text();
   EXPECT_TRUE(trace_.Contains("*** Radio successfully turned off"));
   EXPECT_TRUE(trace_.Contains("DAL synchronized on shutdown"));
-  EXPECT_EQ(cardState([](const sim::CardState& s) { return s.cfun; }), 4);
+  EXPECT_EQ(CardState([](const sim::CardState& s) { return s.cfun; }), 4);
 }
 
 }  // namespace

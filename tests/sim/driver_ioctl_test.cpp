@@ -45,7 +45,7 @@ TEST_F(CardTest, DriverControlsAnswerFromTheCardState) {
     std::string in;
     Answer expect;
   } cases[] = {
-      {sim::kIoctlGetCardStatus, "", {true, Words({3})}},
+      {sim::kIoctlGetCardStatus, "", {true, Words({1})}},  // powered, no data connection
       {sim::kIoctlGetGprsState, std::string(8, '\0'), {true, Words({0, 0})}},
       {sim::kIoctlGetStatistics, "", {true, Words({1, 2, 3, 4, 5, 6})}},
       {sim::kIoctlGetIpAddress, "", {true, std::string("\x0A\x40\x0C\x07", 4)}},
@@ -62,6 +62,16 @@ TEST_F(CardTest, DriverControlsAnswerFromTheCardState) {
   }
   // An answer that does not fit the caller's buffer is refused.
   EXPECT_FALSE(Call(*ctrl, sim::kIoctlGetStatistics, "", 23).ok);
+  // Bit 1 of the card status follows the GPRS connection.
+  {
+    auto lock = card_->Lock();
+    card_->State().driver.gprsState = 1;
+  }
+  EXPECT_EQ(Call(*ctrl, sim::kIoctlGetCardStatus).bytes, Words({3}));
+  {
+    auto lock = card_->Lock();
+    card_->State().driver.gprsState = 0;
+  }
 
   EXPECT_TRUE(Call(*ctrl, sim::kIoctlRadioOnInsertOff, "", 0).ok);
   EXPECT_EQ(Call(*ctrl, sim::kIoctlGetRadioOnInsert).bytes, Words({0}));
@@ -163,7 +173,7 @@ TEST_F(CardTest, ScriptedDriverAnswers) {
 
   EXPECT_FALSE(Call(*ctrl, sim::kIoctlGprsConnect, std::string(228, '\0'), 0).ok);
   EXPECT_EQ(Call(*ctrl, sim::kIoctlGetCardStatus).bytes, std::string("\x03\x00", 2));  // a short answer
-  EXPECT_EQ(Call(*ctrl, sim::kIoctlGetCardStatus).bytes, Words({3}));                 // once only
+  EXPECT_EQ(Call(*ctrl, sim::kIoctlGetCardStatus).bytes, Words({1}));                 // once only
   EXPECT_FALSE(Call(*ctrl, sim::kIoctlGetDriverVersion, "", 100).ok);                 // too long for the buffer
   {
     auto lock = card_->Lock();
