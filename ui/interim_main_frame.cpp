@@ -81,7 +81,7 @@ void InterimMainFrame::OnMessage(const platform::Message& m) {
       if (doc_) doc_->PumpDalEvents();
       break;
     case WM_DUN_NOTIFY:
-      if (doc_) doc_->OnDunStatus(static_cast<int>(m.wParam));
+      if (doc_) doc_->OnDunStatus(static_cast<int>(m.lParam));  // the status rides in lParam
       break;
     case platform::kWmCommand:
       if ((m.wParam & 0xFFFF) == ID_SHOW_MAIN_WINDOW) ShowMainWindow();
