@@ -2,6 +2,7 @@
 // delete and send, the service-centre number and the new-message indications.
 // Stored messages are PDUs built here by hand (hexadecimal, as the card keeps them).
 // Text mode is not offered: +CMGF=? lists only 0 and +CMGF=1 is refused (+CMS ERROR: 303).
+#include <chrono>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -49,6 +50,9 @@ struct SmsState {
   int scaType = 145;
   int cnmi[5] = {2, 1, 0, 2, 0};
   int nextReference = 1;
+  // The network's loop: a message sent to this number (the card's own, international
+  // digits) comes back as a received message half a second later.
+  std::string loopNumber = "4917012345";
   SmsState() {
     storages["SM"].total = 20;
     storages["SM"].messages = {{1, {0, kDeliverHello, true}},
@@ -288,6 +292,12 @@ SIM_SERVICE(sms) {
       if (!PduMatches(pdu, length)) return Result::Cms(304);
       c.Reply("+CMGS: " + std::to_string(st.nextReference));
       st.nextReference = (st.nextReference + 1) & 0xFF;
+      std::string recipient;
+      std::string delivered = sim::LoopedDeliverPdu(pdu, st.loopNumber, &recipient);
+      if (!delivered.empty() && recipient == st.loopNumber) {
+        c.card.At(platform::GetClock().SteadyNow() + std::chrono::milliseconds(500),
+                  [delivered](sim::Card& card) { sim::ReceiveMessage(card, delivered); });
+      }
       return Result::Ok();
     });
   });

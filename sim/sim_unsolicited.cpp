@@ -76,6 +76,48 @@ std::string DeliverPdu(std::string_view originatorDigits, std::string_view text,
   return pdu;
 }
 
+std::string LoopedDeliverPdu(std::string_view submitHex, std::string_view originatorDigits,
+                             std::string* recipientDigits, std::string_view timeStamp) {
+  size_t at = 0;
+  auto byte = [&](int* v) {
+    if (at + 2 > submitHex.size() || std::sscanf(std::string(submitHex.substr(at, 2)).c_str(), "%2x", v) != 1)
+      return false;
+    at += 2;
+    return true;
+  };
+  auto skip = [&](size_t octets) {
+    if (at + 2 * octets > submitHex.size()) return false;
+    at += 2 * octets;
+    return true;
+  };
+  int sca = 0, first = 0, reference = 0, digits = 0, type = 0, protocol = 0, coding = 0;
+  if (!byte(&sca) || !skip(static_cast<size_t>(sca)) || !byte(&first) || (first & 3) != 1) return {};
+  if (!byte(&reference) || !byte(&digits) || !byte(&type)) return {};
+  const size_t addressAt = at;
+  if (!skip(static_cast<size_t>(digits + 1) / 2)) return {};
+  std::string recipient;
+  for (size_t i = addressAt; i < at; i += 2) {
+    recipient.push_back(submitHex[i + 1]);
+    recipient.push_back(submitHex[i]);
+  }
+  while (!recipient.empty() && (recipient.back() == 'F' || recipient.back() == 'f')) recipient.pop_back();
+  if (recipientDigits) *recipientDigits = recipient;
+  if (!byte(&protocol) || !byte(&coding)) return {};
+  const int validity = (first >> 3) & 3;  // none, enhanced (7), relative (1), absolute (7)
+  if (!skip(validity == 0 ? 0 : validity == 2 ? 1 : 7)) return {};
+  if (at + 2 > submitHex.size()) return {};  // the user-data length at least
+  std::string pdu = "00";
+  pdu += HexByte(0x04 | (first & 0x40));  // SMS-DELIVER, the user-data header flag kept
+  pdu += HexByte(static_cast<int>(originatorDigits.size()));
+  pdu += "91";
+  pdu += SemiOctets(originatorDigits);
+  pdu += HexByte(protocol);
+  pdu += HexByte(coding);
+  pdu += SemiOctets(timeStamp);
+  pdu += std::string(submitHex.substr(at));  // user-data length and user data as sent
+  return pdu;
+}
+
 std::string CellBroadcastPage(int serial, int messageId, int codingScheme, int page, int pages,
                               std::string_view text) {
   std::string out = HexByte(serial >> 8) + HexByte(serial) + HexByte(messageId >> 8) + HexByte(messageId) +

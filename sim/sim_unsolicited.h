@@ -72,6 +72,14 @@ std::string PackAscii7(std::string_view text);
 std::string DeliverPdu(std::string_view originatorDigits, std::string_view text,
                        std::string_view timeStamp = "12012113450004");
 
+// The network's loop: the SMS-DELIVER that an SMS-SUBMIT (hexadecimal, with its
+// service-centre part) becomes when it reaches its recipient: the sender `originatorDigits`
+// (international), the submit's protocol, coding, user-data header flag and user data, the
+// time stamp given. Empty when the PDU is not an SMS-SUBMIT or is cut short. The recipient's
+// digits go to `recipientDigits` (without a filler).
+std::string LoopedDeliverPdu(std::string_view submitHex, std::string_view originatorDigits,
+                             std::string* recipientDigits, std::string_view timeStamp = "12012113450004");
+
 // A cell-broadcast page: serial number, message identifier, coding scheme, page n of m,
 // and the content (GSM 7-bit packed ASCII text, not padded).
 std::string CellBroadcastPage(int serial, int messageId, int codingScheme, int page, int pages,

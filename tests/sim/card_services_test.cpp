@@ -56,6 +56,44 @@ TEST_F(CardTest, ArrivingMessageIsStoredAnnouncedAndReadBack) {
   EXPECT_EQ(sim::ReceiveMessage(*card_, pdu), 20);
 }
 
+TEST(LoopedDeliverPdu, TurnsASubmitIntoTheDeliverItsRecipientGets) {
+  // To +4917012345, 7-bit "hello", relative validity; then the same with a user-data header
+  // flag and no validity; then an SMS-DELIVER, a cut address and a missing user-data length.
+  const std::string submit = "00" "11" "00" "0A919471103254" "00" "00" "AA" "05" "E8329BFD06";
+  std::string to;
+  EXPECT_EQ(sim::LoopedDeliverPdu(submit, "4917012345", &to, "12012113450004"),
+            "00" "04" "0A919471103254" "00" "00" "21101231540040" "05" "E8329BFD06");
+  EXPECT_EQ(to, "4917012345");
+  EXPECT_EQ(sim::LoopedDeliverPdu("0791947101670000" "41" "07" "0B919471103254F6" "00" "08" "02" "0041", "49", &to),
+            "00" "44" "02" "91" "94" "00" "08" "21101231540040" "02" "0041");
+  EXPECT_EQ(to, "49170123456");
+  EXPECT_EQ(sim::LoopedDeliverPdu(sim::DeliverPdu("4917012345", "hi"), "49", &to), "");
+  EXPECT_EQ(sim::LoopedDeliverPdu("00" "11" "00" "0A9194711032", "49", &to), "");
+  EXPECT_EQ(sim::LoopedDeliverPdu("00" "11" "00" "0A919471103254" "00" "00" "AA", "49", &to), "");
+}
+
+TEST_F(CardTest, AMessageSentToTheCardsOwnNumberComesBack) {
+  auto dev = Open();
+  ASSERT_TRUE(dev);
+  const std::string submit = "00" "11" "00" "0A919471103254" "00" "00" "AA" "05" "E8329BFD06";
+  EXPECT_EQ(Ask(*dev, "AT+CMGS=18", "> "), "\r\n> ");
+  std::string text = submit + "\x1A";
+  ASSERT_EQ(dev->Write(text.data(), text.size()), static_cast<long>(text.size()));
+  EXPECT_NE(ReadUntil(*dev, "\r\n+CMTI: \"SM\",4\r\n").find("+CMTI: \"SM\",4"), std::string::npos);
+  std::string answer = Ask(*dev, "AT+CMGR=4");
+  EXPECT_NE(answer.find("+CMGR: 0,,"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("0A919471103254" "0000"), std::string::npos) << answer;  // from the card's own number
+  EXPECT_NE(answer.find("05E8329BFD06"), std::string::npos) << answer;
+
+  // To another number: sent, nothing comes back.
+  const std::string other = "00" "11" "00" "0A919471103255" "00" "00" "AA" "05" "E8329BFD06";
+  EXPECT_EQ(Ask(*dev, "AT+CMGS=18", "> "), "\r\n> ");
+  text = other + "\x1A";
+  ASSERT_EQ(dev->Write(text.data(), text.size()), static_cast<long>(text.size()));
+  EXPECT_NE(ReadUntil(*dev, "OK\r\n").find("+CMGS:"), std::string::npos);
+  EXPECT_EQ(Ask(*dev, "AT+CMGR=5", "321\r\n"), "\r\n+CMS ERROR: 321\r\n");
+}
+
 TEST_F(CardTest, ReceivedAndIoctlLogsStayBounded) {
   auto dev = Open();
   ASSERT_TRUE(dev);
