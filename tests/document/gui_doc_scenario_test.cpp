@@ -1,0 +1,183 @@
+// One document through a working session on the simulated card, as the frame drives it:
+// the PIN typed to READY, a message of three parts sent to the card's own number and
+// received back through the network's loop, a class-0 message shown, an entry added to
+// the SIM phone book and read back, the shutdown; and the card pulled in
+// the middle of each step (no hang, no crash, the mailboxes on disk still load).
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dal/dal_codec.h"
+#include "document/dal_data_mgr.h"
+#include "document/phone_book_sim.h"
+#include "document/sms_file_folder.h"
+#include "document/sms_outgoing.h"
+#include "sim/sim_unsolicited.h"
+#include "tests/document/card_doc_fixture.h"
+
+namespace {
+
+constexpr const char* kPin = "9468";
+constexpr const char* kOwnNumber = "+4917012345";  // the simulated card's loop number
+
+class GuiDocScenario : public doctest::CardDocBench {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(devices_.Result(), platform::ERROR_SUCCESS);
+    CardState([](sim::CardState& s) {
+      s.sim.pinEnabled = true;
+      s.sim.pinVerified = false;
+      s.sim.pin = kPin;
+      return 0;
+    });
+    card_->SetRegistration(1, 1);
+    ui_.passwords.push_back(doctest::PasswordOk(kPin));
+    MakeDocument();
+  }
+
+  // To READY, then what the frame asks for when the card is ready (and the Messages view
+  // when it shows the SIM inbox).
+  bool StartToReady() {
+    if (!gdoc_->BeginInitialize(false)) return false;
+    return Ready();
+  }
+  bool Ready() {
+    if (!RunUntil([&] { return gdoc_->IsTerminated() || gdoc_->GetState() == GUIDOC_READY; }) ||
+        gdoc_->GetState() != GUIDOC_READY)
+      return false;
+    gdoc_->RequestSimSlotStatus();
+    gdoc_->RequestPhonebookMem();
+    gdoc_->RequestSmsConfig();
+    gdoc_->RetrieveMessageData();
+    return true;
+  }
+  // Until the data manager has nothing left to do (or `extra` holds as well).
+  bool Settle(const std::function<bool()>& extra = [] { return true; }) {
+    return RunUntil([&] { return !CDalDataMgr::IsBusy() && extra(); }, 30000);
+  }
+  // The frame's status refresh and SMS timer (and the phone-book view's read), run until the SIM's messages and phone book
+  // have been read.
+  bool ReadSim() {
+    auto read = [&] {
+      return gdoc_->GetSimMessageListState() == SMS_REQ_DONE && gdoc_->GetPhonebookEntriesState() == SMS_REQ_DONE &&
+             !CDalDataMgr::IsBusy();
+    };
+    for (int i = 0; i < 40 && !read(); ++i) {
+      gdoc_->UpdateStatusFromCard();
+      gdoc_->ProcessSendMessageTimer();
+      gdoc_->RequestPhonebookEntries();  // as the phone-book view asks once the size is known
+      RunUntil(read, 500);
+    }
+    if (!read())
+      ADD_FAILURE() << "list " << gdoc_->GetSimMessageListState() << " book " << gdoc_->GetPhonebookEntriesState()
+                    << " mem " << gdoc_->GetPhonebookMemState() << " busy " << CDalDataMgr::IsBusy();
+    return read();
+  }
+  std::unique_ptr<CSmsMessage> Outgoing(const std::string& to, const std::string& text) {
+    DalSmsParts parts{};
+    EXPECT_EQ(dalSplitSmsText(text.c_str(), &parts), DAL_OK);
+    auto message = std::make_unique<CSmsMessage>(BuildOutgoingSmsMessage(to, parts, false, "", options_));
+    dalFreeSmsParts(&parts);
+    return message;
+  }
+  // The message of the inbox whose text is `text` (null when none).
+  const CSmsMessage* InboxMessage(const std::string& text) {
+    CSmsFolder* inbox = gdoc_->SimInboxFolder();
+    if (!inbox) return nullptr;
+    for (int i = 0; i < inbox->GetCount(); ++i)
+      if (inbox->GetAt(i)->GetBodyText(false) == text) return inbox->GetAt(i);
+    return nullptr;
+  }
+  int SimEntries(const std::string& name) {
+    CPhoneBookSim* book = gdoc_->SimPhoneBook();
+    int found = 0;
+    for (int i = 0; book && i < book->GetCount(); ++i)
+      if (book->GetAt(i)->GetName() == name) ++found;
+    return found;
+  }
+  bool ShutDown() {
+    gdoc_->BeginShutdown();
+    return RunUntil([&] { return gdoc_->IsTerminated(); });
+  }
+};
+
+TEST_F(GuiDocScenario, ASessionFromThePinToTheShutdown) {
+  ASSERT_TRUE(StartToReady()) << "state " << gdoc_->GetState() << "\n" << trace_.Text();
+  ASSERT_TRUE(ReadSim()) << trace_.Text();
+  CSmsFolder& inbox = *gdoc_->SimInboxFolder();
+  const int inboxBefore = inbox.GetCount();
+
+  // Three parts out, three parts back, joined into one message.
+  std::string text;
+  for (int i = 0; text.size() < 400; ++i) text += "part of a long message " + std::to_string(i) + ". ";
+  gdoc_->SendMessage(Outgoing(kOwnNumber, text));
+  gdoc_->ProcessSendMessageTimer();
+  ASSERT_TRUE(Settle([&] { return gdoc_->SentFolder()->GetCount() == 1 && InboxMessage(text) != nullptr; }))
+      << "sent " << gdoc_->SentFolder()->GetCount() << ", inbox " << inbox.GetCount();
+  EXPECT_EQ(gdoc_->SentFolder()->GetAt(0)->GetFragmentCount(), 3);
+  EXPECT_EQ(InboxMessage(text)->GetFragmentCount(), 3);
+  EXPECT_EQ(inbox.GetCount(), inboxBefore + 1);
+  EXPECT_EQ(gdoc_->UnsentFolder()->GetCount(), 0);
+  EXPECT_EQ(CSmsFileFolder(gdoc_->GetMailboxPath("Sent"), kSmsFolderOutgoing).GetCount(), 1);
+
+  // A class-0 message goes straight to its window.
+  ui_.calls.clear();
+  const std::string flash = "00" "04" "0A919471103254" "00" "10" "21101231540040" "05" "E8329BFD06";
+  sim::SendDirectMessage(*card_, flash);
+  ASSERT_TRUE(RunUntil([&] { return ui_.Called("DlgSmsMessage +4917012345"); }, 10000))
+      << ::testing::PrintToString(ui_.calls);
+
+  // An entry on the SIM, then the book read again from the card.
+  ASSERT_TRUE(gdoc_->SimPhoneBook()->Append(new CPhoneBookEntry("Scenario", "+4930123456")));
+  ASSERT_TRUE(Settle());
+  gdoc_->ResetPhonebookMem();
+  ASSERT_TRUE(ReadSim()) << trace_.Text();
+  EXPECT_EQ(SimEntries("Scenario"), 1);
+
+  ASSERT_TRUE(ShutDown()) << trace_.Text();
+  EXPECT_EQ(gdoc_->GetState(), GUIDOC_TERMINATED_NORMAL) << trace_.Text();
+  EXPECT_FALSE(trace_.Contains(kPin));
+}
+
+// The card goes in the middle of a step: the document ends, never stuck in a list, and a
+// new one on the card plugged in again finds what was saved.
+TEST_F(GuiDocScenario, ACardPulledInTheMiddleOfEachStep) {
+  struct Step {
+    const char* name;
+    std::function<void()> begin;
+  };
+  const std::vector<Step> steps = {
+      {"idle", [] {}},
+      {"send", [this] { gdoc_->SendMessage(Outgoing(kOwnNumber, std::string(300, 'x'))); }},
+      {"read", [this] {
+         gdoc_->ResetPhonebookMem();
+         gdoc_->ProcessSendMessageTimer();
+       }},
+      {"phone book", [this] { gdoc_->SimPhoneBook()->Append(new CPhoneBookEntry("Pulled", "+4930999")); }},
+  };
+  ASSERT_TRUE(StartToReady()) << trace_.Text();
+  ASSERT_TRUE(ReadSim());
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.begin();
+    card_->Pull();
+    // The DAL sees the card go; the document drops what it asked for and ends (the frame
+    // then closes the program, which comes back with a new document once the card is in).
+    ASSERT_TRUE(RunUntil([&] { return gdoc_->IsTerminated(); }, 30000)) << "state " << gdoc_->GetState();
+    EXPECT_EQ(gdoc_->GetState(), GUIDOC_TERMINATED_NO_CARD);
+    EXPECT_FALSE(CDalDataMgr::IsBusy());
+    const int unsent = gdoc_->UnsentFolder()->GetCount();
+    gdoc_.reset();
+    card_->Plug();
+    MakeDocument();
+    ui_.passwords.push_back(doctest::PasswordOk(kPin));
+    ASSERT_TRUE(StartToReady()) << "state " << gdoc_->GetState() << "\n" << trace_.Text();
+    EXPECT_EQ(gdoc_->UnsentFolder()->GetCount(), unsent);  // what was saved came back
+    ASSERT_TRUE(ReadSim());
+  }
+  ASSERT_TRUE(ShutDown());
+  EXPECT_EQ(gdoc_->GetState(), GUIDOC_TERMINATED_NORMAL);
+}
+
+}  // namespace
