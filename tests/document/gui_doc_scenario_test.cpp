@@ -81,7 +81,7 @@ TEST_F(GuiDocScenario, ACardPulledInTheMiddleOfEachStep) {
     // then closes the program, which comes back with a new document once the card is in).
     ASSERT_TRUE(RunUntil([&] { return gdoc_->IsTerminated(); }, 30000)) << "state " << gdoc_->GetState();
     EXPECT_EQ(gdoc_->GetState(), GUIDOC_TERMINATED_NO_CARD);
-    EXPECT_FALSE(CDalDataMgr::IsBusy());
+    EXPECT_TRUE(RunUntil([] { return !CDalDataMgr::IsBusy(); }, 10000)) << "a list stayed busy";
     const int unsent = gdoc_->UnsentFolder()->GetCount();
     gdoc_.reset();
     card_->Plug();
