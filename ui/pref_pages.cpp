@@ -5,7 +5,9 @@
 #include "common/modem_config.h"
 #include "common/options.h"
 #include "common/res_util.h"
+#include "common/input_filter.h"
 #include "document/gui_doc_ui.h"
+#include "ui/filtered_edit.h"
 #include "ui/message_box.h"
 #include "ui/modal_loop.h"
 #include "ui/pref_sheet.h"
@@ -123,33 +125,8 @@ void PrefPropMessages::OnInitDialog() {
 void PrefPropMessages::OnChangeClasses(wxCommandEvent&) {
   auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(IDC_CLASSES));
   if (!edit) return;
-  const wxString typed = edit->GetValue();
-  long from = 0;
-  long to = 0;
-  edit->GetSelection(&from, &to);
-  // The selection keeps its place among the characters that stay.
-  wxString clean;
-  long newFrom = 0;
-  long newTo = 0;
-  const wxString allowed(kCellBroadcastClassChars);
-  long at = 0;
-  for (wxUniChar c : typed) {
-    if (at == from) newFrom = static_cast<long>(clean.length());
-    if (at == to) newTo = static_cast<long>(clean.length());
-    if (allowed.Find(c) != wxNOT_FOUND) clean += c;
-    ++at;
-  }
-  if (at <= from) newFrom = static_cast<long>(clean.length());
-  if (at <= to) newTo = static_cast<long>(clean.length());
-  if (clean == typed) return;
-  // ChangeValue sends no change notice, so the cleaned text is not filtered again.
-  edit->ChangeValue(clean);
-  // The toolkit moves the caret past typed text after this notice: the selection is put
-  // back once it has.
-  CallAfter([edit, newFrom, newTo] {
-    edit->SetSelection(newFrom, newTo);
-    edit->ShowPosition(newTo);
-  });
+  std::string classes = FromWx(edit->GetValue());
+  if (RemoveInvalidChars(&classes, kCellBroadcastClassChars)) ReplaceFilteredText(edit, ToWx(classes));
 }
 
 void PrefPropMessages::OnOK() {
