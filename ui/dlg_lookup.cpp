@@ -43,7 +43,8 @@ void DlgLookup::OnInitDialog() {
 
 void DlgLookup::FillList() {
   wxListCtrl* list = List();
-  if (!list) return;
+  // Before the dialog opens its list has no columns yet; it fills itself when it opens.
+  if (!list || list->GetColumnCount() < 2) return;
   std::set<std::string> chosen;
   for (long item = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
        item = list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
