@@ -56,6 +56,17 @@ class CGuiDocLink : public CDalLink {
     return DAL_ERR_NOT_OPEN;
   }
 
+  // ---- cell-broadcast reception, as the preferences switch it: the SMS notification
+  // setting and the broadcast selection. A link that cannot send answers "not open".
+  virtual int SetSmsNotifyStatus(bool broadcastOn) {
+    (void)broadcastOn;
+    return DAL_ERR_NOT_OPEN;
+  }
+  virtual int SetCbmSelectedTypes(const std::string& messageIds, bool enable) {
+    (void)messageIds, (void)enable;
+    return DAL_ERR_NOT_OPEN;
+  }
+
   // ---- the card's start that the state machine drives. The defaults are a link without a
   // card: nothing opens, and every command that needs the DAL reports it not open (7).
   // Finds and opens the card; true when the DAL opened.

@@ -75,10 +75,10 @@ class CModemLink : public CGuiDocLink {
   // sent) for a fragment the message does not have.
   int SendSms(const CSmsMessage& message, int fragment) override;
   int SetSmsStorageType(int32_t storage);
-  int SetSmsNotifyStatus(bool broadcastOn);
+  int SetSmsNotifyStatus(bool broadcastOn) override;
   // Clears the broadcast selection, then, when enabled, selects the message identifiers
   // (digits, "," and "-" only: anything else is dropped); the result of the last send.
-  int SetCbmSelectedTypes(const std::string& messageIds, bool enable);
+  int SetCbmSelectedTypes(const std::string& messageIds, bool enable) override;
   int SetSmsConfig(int32_t a, int32_t b) override;
   int ModSmsMsgStatus(int32_t index) override;
   int GetVoiceMailStatus(int32_t mode) override;

@@ -7,3 +7,6 @@ set(libs ui toolui_wx document dun dal common platform)
 add_dependencies(test_ui qorww_RC fixture_RC)
 target_compile_definitions(test_ui PRIVATE QORWW_RES_FIXTURES="${CMAKE_BINARY_DIR}/res-fixtures")
 set(gui_tests ON)
+# The preferences sheet reads and switches the driver's radio-on-insert setting of the
+# simulated card.
+list(APPEND libs sim)
