@@ -257,44 +257,30 @@ void SimToolkitView::OnBack() {
   ShowMenu();
 }
 
-void SimToolkitView::OnInfoDone() {
-  StkTerminalResponse(StkInfoDoneCommand(StkGetCurrentKind()), STK_RESULT_DONE, kStkNoAdditionalInfo, 0, {},
-                      kStkNoItem);
+bool SimToolkitView::Respond(int32_t command, int32_t result, int32_t coding, const std::string& text,
+                             bool always) {
+  const bool sent = StkTerminalResponse(command, result, kStkNoAdditionalInfo, coding, text, kStkNoItem) == DAL_OK;
+  if (!sent && !always) return false;
   ShowMenu();
   ProcessNextRecord();
+  return sent;
+}
+
+void SimToolkitView::OnInfoDone() {
+  Respond(StkInfoDoneCommand(StkGetCurrentKind()), STK_RESULT_DONE, 0, {}, true);
 }
 
 bool SimToolkitView::OnKeyDone(int inputKind, const std::string& key, int32_t coding) {
-  if (StkTerminalResponse(STK_TR_GET_INKEY, STK_RESULT_DONE, kStkNoAdditionalInfo, coding,
-                          StkKeyAnswer(inputKind, key), kStkNoItem) != DAL_OK) {
-    return false;
-  }
-  ShowMenu();
-  ProcessNextRecord();
-  return true;
+  return Respond(STK_TR_GET_INKEY, STK_RESULT_DONE, coding, StkKeyAnswer(inputKind, key), false);
 }
 
-void SimToolkitView::OnKeyCancel() {
-  StkTerminalResponse(STK_TR_GET_INKEY, STK_RESULT_BACK, kStkNoAdditionalInfo, 0, {}, kStkNoItem);
-  ShowMenu();
-  ProcessNextRecord();
-}
+void SimToolkitView::OnKeyCancel() { Respond(STK_TR_GET_INKEY, STK_RESULT_BACK, 0, {}, true); }
 
 bool SimToolkitView::OnStringDone(const std::string& text, int32_t coding) {
-  if (StkTerminalResponse(STK_TR_GET_INPUT, STK_RESULT_DONE, kStkNoAdditionalInfo, coding, text, kStkNoItem) !=
-      DAL_OK) {
-    return false;
-  }
-  ShowMenu();
-  ProcessNextRecord();
-  return true;
+  return Respond(STK_TR_GET_INPUT, STK_RESULT_DONE, coding, text, false);
 }
 
-void SimToolkitView::OnStringCancel() {
-  StkTerminalResponse(STK_TR_GET_INPUT, STK_RESULT_BACK, kStkNoAdditionalInfo, 0, {}, kStkNoItem);
-  ShowMenu();
-  ProcessNextRecord();
-}
+void SimToolkitView::OnStringCancel() { Respond(STK_TR_GET_INPUT, STK_RESULT_BACK, 0, {}, true); }
 
 // ---- control states
 

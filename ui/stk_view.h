@@ -86,6 +86,9 @@ class SimToolkitView : public wxPanel, public CStkViewUi {
   StkIOInfoMsgArea* CreateInfoArea(const std::string& text, bool wait);
   void PlaceIoArea(StkIOArea* area);
   void PlayTone(const DalStkPlayTone& command);
+  // Sends a terminal response; once it went (or `always`), the main menu is current again
+  // and the next pending screen is shown. Whether it went.
+  bool Respond(int32_t command, int32_t result, int32_t coding, const std::string& text, bool always);
   std::vector<std::string> ShownLines() const;
   std::string ShownTitle() const;
 
