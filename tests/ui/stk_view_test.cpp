@@ -319,6 +319,23 @@ TEST_F(StkViewSession, TextsWaitForOkOrAreAnsweredAtOnce) {
   EXPECT_EQ(view_->FindWindow(SimToolkitView::kAreaId), nullptr);
 }
 
+// A card that stays silent after a choice: the engine ends the exchange for the user and
+// the view shows why, waiting for OK.
+TEST_F(StkViewSession, ASilentCardIsExplainedInAText) {
+  LoadMenuAndOpen();
+  uitest::Click(*view_, SimToolkitView::IDC_SELECT);
+  EXPECT_EQ(CardGot(), Lines{"*MTMENU=1"});
+  ASSERT_TRUE(ui_.Fire(IDT_STK_EVENT));
+  uitest::Pump();
+  EXPECT_EQ(CardGot(), Lines{"*MTRES=4,10"});
+  ASSERT_NE(Area(), nullptr);
+  EXPECT_EQ(AreaEdit(ui::StkIOArea::IDC_PROMPT)->GetValue(), "No response from network.");
+  EXPECT_TRUE(Area()->FindWindow(ui::StkIOArea::IDC_OK)->IsShown());
+  uitest::Click(*Area(), ui::StkIOArea::IDC_OK);
+  EXPECT_EQ(CardGot(), Lines{"*MTRES=0,0"});
+  EXPECT_EQ(Area(), nullptr);
+}
+
 // Screens wait while another view is shown or an area is open, and come newest first.
 TEST_F(StkViewSession, ScreensWaitForTheViewAndForTheOpenArea) {
   LoadMenuAndOpen();
