@@ -178,27 +178,29 @@ std::vector<std::string> SimToolkitView::ShownLines() const {
 
 std::string SimToolkitView::ShownTitle() const { return FromWx(title_->GetLabel()); }
 
-void SimToolkitView::ShowGetKey(const DalStkGetInkey& command) {
-  auto* area = new StkIOGetKeyArea;
+template <class Area>
+Area* SimToolkitView::OpenArea() {
+  auto* area = new Area;
   if (!area->CreateArea(this)) {
     delete area;
-    return;
+    return nullptr;
   }
   current_ = area;
   PlaceIoArea(area);
+  return area;
+}
+
+void SimToolkitView::ShowGetKey(const DalStkGetInkey& command) {
+  auto* area = OpenArea<StkIOGetKeyArea>();
+  if (!area) return;
   area->SetPrompt(FieldText(command.prompt));
   if (wxWindow* key = area->FindWindow(StkIOGetKeyArea::IDC_KEY)) key->SetFocus();
   area->SetInput(command.coding, command.inputKind);
 }
 
 void SimToolkitView::ShowGetString(const DalStkGetInput& command) {
-  auto* area = new StkIOGetStringArea;
-  if (!area->CreateArea(this)) {
-    delete area;
-    return;
-  }
-  current_ = area;
-  PlaceIoArea(area);
+  auto* area = OpenArea<StkIOGetStringArea>();
+  if (!area) return;
   area->SetPrompt(FieldText(command.prompt));
   area->SetInput(command.coding, command.inputKind, command.echo == 1, command.minLength, command.maxLength,
                  FieldText(command.defaultText));
@@ -214,13 +216,8 @@ void SimToolkitView::ShowInfo(const std::string& text) {
 StkIOInfoMsgArea* SimToolkitView::CreateInfoArea(const std::string& text, bool wait) {
   // A new text takes the place of one that waits for no answer.
   CloseInfoArea();
-  auto* area = new StkIOInfoMsgArea;
-  if (!area->CreateArea(this)) {
-    delete area;
-    return nullptr;
-  }
-  current_ = area;
-  PlaceIoArea(area);
+  auto* area = OpenArea<StkIOInfoMsgArea>();
+  if (!area) return nullptr;
   area->SetPrompt(text);
   area->SetWait(wait);
   return area;

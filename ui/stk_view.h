@@ -84,6 +84,10 @@ class SimToolkitView : public wxPanel, public CStkViewUi {
   void ShowGetString(const DalStkGetInput& command);
   void ShowInfo(const std::string& text);
   StkIOInfoMsgArea* CreateInfoArea(const std::string& text, bool wait);
+  // A new area of the kind, made the current one and placed; null when its form does not
+  // load.
+  template <class Area>
+  Area* OpenArea();
   void PlaceIoArea(StkIOArea* area);
   void PlayTone(const DalStkPlayTone& command);
   // Sends a terminal response; once it went (or `always`), the main menu is current again
