@@ -336,6 +336,10 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   CSmsFolder* SimInboxFolder() { return simInbox_ ? simInbox_->Folder() : nullptr; }
   CSmsFolder* SentFolder() { return sent_ ? sent_->Folder() : nullptr; }
   CSmsFolder* UnsentFolder() { return unsent_ ? unsent_->Folder() : nullptr; }
+  // The Saved mailbox, where the SMS Message window saves a delivered message; false when
+  // its file could not be written (or there is no such mailbox).
+  CSmsFolder* SavedFolder() { return saved_ ? saved_->Folder() : nullptr; }
+  bool SaveSavedMailbox() { return saved_ && saved_->Save(); }
   // The requests of the periodic step: the SIM slot count, the whole SIM message list
   // (the SIM inbox is emptied in memory first), the unread messages (once the list was
   // read) and the SIM phone book's size.

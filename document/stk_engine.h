@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dal/dal_payloads.h"
 #include "dal/dal_records.h"
 #include "document/gui_doc_parts.h"
 #include "document/stk_screen.h"
@@ -119,3 +120,7 @@ StkScreen* StkHistoryPop();
 bool StkHistoryIsEmpty();
 // A new screen with a copy of the whole record (null: none).
 StkScreen* StkMakeScreen(int kind, const DalRspEvtRecord* record);
+
+// The item texts of a menu record, as many as it announces within its room (a count beyond
+// the room, or below zero, gives what the record holds).
+std::vector<std::string> StkMenuLines(const DalMenuRecord& menu);

@@ -53,8 +53,5 @@ struct StkEngineState {
 
 StkEngineState& StkState();
 
-// The item texts of a menu record, as many as it announces (within its room).
-std::vector<std::string> StkMenuLines(const DalMenuRecord& menu);
-
 // The menu answer arrived: set-up menu, texts, current command, View menu item, tool bar.
 void StkOnSetupMenu();
