@@ -16,17 +16,22 @@ namespace {
 // and right button release passed back as the shell's mouse messages.
 class DesktopTrayBackend final : public TrayBackend {
  public:
-  DesktopTrayBackend() {
-    icon_.Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) { Deliver(id_, WM_LBUTTONDBLCLK); });
-    icon_.Bind(wxEVT_TASKBAR_RIGHT_UP, [this](wxTaskBarIconEvent&) { Deliver(id_, WM_RBUTTONUP); });
+  DesktopTrayBackend() : icon_(new wxTaskBarIcon) {
+    icon_->Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) { Deliver(id_, WM_LBUTTONDBLCLK); });
+    icon_->Bind(wxEVT_TASKBAR_RIGHT_UP, [this](wxTaskBarIconEvent&) { Deliver(id_, WM_RBUTTONUP); });
   }
-  ~DesktopTrayBackend() override { icon_.RemoveIcon(); }
+  // The toolkit's icon goes when its events are done; none reaches this object any more.
+  ~DesktopTrayBackend() override {
+    icon_->SetEvtHandlerEnabled(false);
+    icon_->RemoveIcon();
+    icon_->Destroy();
+  }
 
   bool NotifyIcon(uint32_t operation, const TrayIconData& data) override {
     id_ = data.id;
     if (operation == NIM_DELETE) {
       shown_ = false;
-      return icon_.RemoveIcon();
+      return icon_->RemoveIcon();
     }
     if (operation == NIM_ADD && shown_) return false;  // the shell refuses a second add
     if (operation == NIM_MODIFY && !shown_) return false;
@@ -35,7 +40,7 @@ class DesktopTrayBackend final : public TrayBackend {
     // The tip's Windows line break is a line break here.
     wxString tip = tip_;
     tip.Replace("\r\n", "\n");
-    shown_ = icon_.SetIcon(wxBitmapBundle(picture_), tip);
+    shown_ = icon_->SetIcon(wxBitmapBundle(picture_), tip);
     return shown_;
   }
 
@@ -55,7 +60,7 @@ class DesktopTrayBackend final : public TrayBackend {
     return icon;
   }
 
-  wxTaskBarIcon icon_;
+  wxTaskBarIcon* icon_;
   wxIcon picture_;
   wxString tip_;
   uint32_t id_ = 0;
@@ -90,8 +95,10 @@ void RecordingTrayBackend::TrackPopupMenu(wxMenu& menu, int defaultId, wxFrame& 
 
 bool IsTrayAvailable() { return wxTaskBarIcon::IsAvailable(); }
 
+std::unique_ptr<TrayBackend> MakeDesktopTrayBackend() { return std::make_unique<DesktopTrayBackend>(); }
+
 std::unique_ptr<TrayBackend> MakeTrayBackend() {
-  if (IsTrayAvailable()) return std::make_unique<DesktopTrayBackend>();
+  if (IsTrayAvailable()) return MakeDesktopTrayBackend();
   DebugTrace("Tray icon: the desktop has no notification area; the calls are recorded");
   return std::make_unique<RecordingTrayBackend>();
 }

@@ -48,5 +48,8 @@ bool IsTrayAvailable();
 
 // The desktop's tray where one is available, else a recording backend.
 std::unique_ptr<TrayBackend> MakeTrayBackend();
+// The desktop's tray in any case (it refuses an add while shown and a modify while not,
+// as the shell does).
+std::unique_ptr<TrayBackend> MakeDesktopTrayBackend();
 
 }  // namespace ui

@@ -298,4 +298,25 @@ TEST(TrayBackendChoice, WithoutATrayHostTheCallsAreRecorded) {
   EXPECT_EQ(tray.CanHideToTray(), ui::IsTrayAvailable()) << "without a tray the main window stays shown";
 }
 
+// The desktop's backend answers as the shell does, so the tray's retry works over it too.
+TEST(TrayBackendChoice, TheDesktopTrayAnswersAsTheShell) {
+  uitest::ShippedResources resources;
+  std::unique_ptr<ui::TrayBackend> desktop = ui::MakeDesktopTrayBackend();
+  EXPECT_TRUE(desktop->ShowsOnDesktop());
+  ui::TrayIconData data;
+  data.id = ui::IDR_TRAYICON;
+  data.flags = ui::NIF_ICON | ui::NIF_TIP;
+  data.icon = {199, ui::LoadResIcon(199, 16)};
+  data.tip = "GPRS: Home\r\nNot Connected";
+  EXPECT_FALSE(desktop->NotifyIcon(ui::NIM_MODIFY, data)) << "nothing shown to modify";
+  EXPECT_TRUE(desktop->NotifyIcon(ui::NIM_ADD, data));
+  EXPECT_FALSE(desktop->NotifyIcon(ui::NIM_ADD, data)) << "shown already";
+  data.icon = {};  // a picture that did not load still shows
+  EXPECT_TRUE(desktop->NotifyIcon(ui::NIM_MODIFY, data));
+  EXPECT_TRUE(desktop->NotifyIcon(ui::NIM_DELETE, data));
+  EXPECT_FALSE(desktop->NotifyIcon(ui::NIM_MODIFY, data));
+  desktop.reset();
+  uitest::Pump();
+}
+
 }  // namespace
