@@ -6,12 +6,12 @@
 #include <wx/menu.h>
 #include <wx/statbmp.h>
 
-#include <stdlib.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/modem_config.h"
+#include "tests/platform/temp_folder.h"
 #include "tests/ui/gui_test_env.h"
 #include "ui/command_ids.h"
 #include "ui/res_icon.h"
@@ -164,6 +164,23 @@ TEST_F(TrayIconTest, ATipIsCutOnACharacterBoundary) {
   EXPECT_EQ(ui::CutToCharacters("abc", 0), "");
 }
 
+// The frame's call takes the configuration and the Windows version into the tip and shows
+// it (a connection that is not in the store is no CSD connection).
+TEST_F(TrayIconTest, TheFramesCallShowsTheTipForTheConfiguration) {
+  auto tray = Make();
+  CModemConfig config;
+  config.NeverDisplayNoService = true;
+  ui::UpdateTrayTip(*tray, config, {true, 3, 2, 0, 1, "Nowhere"});
+  ASSERT_EQ(shell_->calls.size(), 1u);
+  EXPECT_EQ(shell_->calls[0].data.icon.resourceId, 199u);
+  EXPECT_EQ(shell_->calls[0].data.tip, "Searching...\r\nConnected to Nowhere");
+  testutil::ScopedEnv windows98("QORWW_OS_VERSION", "4.10");
+  ui::UpdateTrayTip(*tray, config, {true, 3, 0, 5, 0, ""});
+  EXPECT_EQ(shell_->calls.back().operation, ui::NIM_MODIFY);
+  EXPECT_EQ(shell_->calls.back().data.tip, "GPRS: Roaming - Not Connected");
+  EXPECT_EQ(shell_->calls.back().data.icon.resourceId, 179u);
+}
+
 // Every picture that the tip can choose is in the library, at the tray's size; the
 // screenshot shows them in a row: the three coverage rows, then 199, 200 and 278.
 TEST_F(TrayIconTest, EveryPictureOfTheTrayLoads) {
@@ -193,10 +210,9 @@ TEST(TrayShell, VersionFollowsTheReportedWindows) {
     bool newShell;
   } cases[] = {{"", true}, {"5.0", true}, {"4.0", false}, {"4.10", false}, {"4.90", true}, {"fail", false}};
   for (const auto& c : cases) {
-    setenv("QORWW_OS_VERSION", c.version, 1);
+    testutil::ScopedEnv version("QORWW_OS_VERSION", c.version);
     EXPECT_EQ(ui::TrayHasNewShell(), c.newShell) << c.version;
   }
-  unsetenv("QORWW_OS_VERSION");
 }
 
 // ---- the clicks
