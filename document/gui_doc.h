@@ -185,6 +185,9 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   uint32_t GetBytesSent() const { return bytesSent_; }
   uint32_t GetBytesReceived() const { return bytesReceived_; }
   uint32_t GetDurationMs() const { return durationMs_; }
+  // The WLAN object's usage record (the usage summary shows and resets it); null while
+  // the object keeps none.
+  CUsageRecord* GetWirelessUsage() { return wireless_ ? wireless_->UsageRecord() : nullptr; }
 
   // ---- accessors
   int32_t GetState() const { return state_; }

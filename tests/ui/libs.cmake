@@ -9,6 +9,5 @@ list(APPEND libs sim)
 add_dependencies(test_ui qorww_RC fixture_RC)
 target_compile_definitions(test_ui PRIVATE QORWW_RES_FIXTURES="${CMAKE_BINARY_DIR}/res-fixtures")
 set(gui_tests ON)
-# The preferences sheet reads and switches the driver's radio-on-insert setting of the
-# simulated card.
-list(APPEND libs sim)
+# The manager's own table (the status bar's icon pane reads its icons there).
+qorww_program_resources(test_ui)
