@@ -201,8 +201,9 @@ void StatusView::AlignComboWithButton() {
   // centred on the button's row so that it keeps clear of the lines below.
   const wxRect combo = combo_->GetRect();
   const wxRect button = button_->GetRect();
-  const bool sameRow = combo.y < button.GetBottom() && button.y < combo.GetBottom();
-  if (sameRow && combo.height > button.height) combo_->Move(combo.x, button.y + (button.height - combo.height) / 2);
+  const bool sideBySide = combo.GetRight() < button.x;
+  const bool sameRow = combo.y <= button.GetBottom() && button.y <= combo.GetBottom();
+  if (sideBySide && sameRow && combo.height > button.height) combo_->Move(combo.x, button.y + (button.height - combo.height) / 2);
 }
 
 void StatusView::FillToolAreas() {
@@ -338,7 +339,8 @@ void StatusView::UpdateConnectButton() {
   std::vector<std::string> texts;
   LoadStringList(kButtonTextsId, &texts);
   const size_t index = static_cast<size_t>(state.textIndex);
-  const std::string text = index < texts.size() ? texts[index] : std::string();
+  static const char* const kBuiltIn[] = {"&Connect", "&Cancel", "&Disconnect"};
+  const std::string text = index < texts.size() && !texts[index].empty() ? texts[index] : kBuiltIn[index % 3];
   if (FromWx(button_->GetLabel()) != text) button_->SetLabel(ToWx(text));
   button_->Enable(state.buttonEnabled);
   combo_->Enable(state.comboEnabled);

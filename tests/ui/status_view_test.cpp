@@ -9,6 +9,7 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "platform/app_profile.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/resources.h"
 #include "sim/card.h"
 #include "sim/card_devices.h"
 #include "tests/document/modem_link_fixture.h"
@@ -121,6 +123,16 @@ class TestFrame final : public wxFrame, public CGuiDocUi {
 
 constexpr const char* kConnection = "SimNet Web";
 
+// What the view asks of its frame, recorded.
+struct RecordingHost final : ui::StatusViewHost {
+  void SetFixedSize(bool fixed) override { fixedSize = fixed; }
+  void OfferConnectionWizard() override { ++wizardOffers; }
+  void SetPaneIcon(uint32_t iconId) override { paneIcons.push_back(iconId); }
+  bool fixedSize = false;
+  int wizardOffers = 0;
+  std::vector<uint32_t> paneIcons;
+};
+
 // The card started to READY on the simulated card, with the real dial-up layer and one
 // stored GPRS connection that saves its (empty) password.
 class StatusViewOnCard : public linktest::LinkBench {
@@ -180,10 +192,10 @@ class StatusViewOnCard : public linktest::LinkBench {
   }
 
   // The view on the frame, initialised as the frame does it.
-  StatusView* MakeView() {
+  StatusView* MakeView(ui::StatusViewHost* host = nullptr) {
     frame_->SetView(nullptr);
     if (view_) view_->Destroy();
-    view_ = new StatusView(frame_, *doc_);
+    view_ = new StatusView(frame_, *doc_, host);
     EXPECT_TRUE(view_->IsCreated());
     frame_->SetView(view_);
     view_->OnInitialUpdate();
@@ -359,6 +371,84 @@ TEST_F(StatusViewOnCard, OperatorLogoOnlyFromTheLogosFolder) {
     EXPECT_EQ(view_->ToolAreaList()[1].tip, "");
     EXPECT_EQ(Label(ui::IDC_STATUS_NETWORK), name) << "the name is painted instead";
   }
+}
+
+TEST_F(StatusViewOnCard, MessageAndVoiceMailIconsAndTheBlink) {
+  RecordingHost host;
+  MakeView(&host);
+  EXPECT_TRUE(host.fixedSize);
+  EXPECT_EQ(host.wizardOffers, 0) << "a connection is stored";
+  EXPECT_EQ(view_->IconOf(ui::IDC_STATUS_MESSAGE_ICON), 0u);
+  EXPECT_EQ(view_->IconOf(ui::IDC_STATUS_VOICEMAIL_ICON), 0u);
+
+  doc_->SetVoiceMailIndication(true);
+  doc_->UpdateSimSlotStatusRetrieved(10, 10);  // the SIM's message store is full
+  view_->RefreshAll();
+  EXPECT_EQ(view_->IconOf(ui::IDC_STATUS_VOICEMAIL_ICON), ui::IDI_VOICEMAIL);
+  EXPECT_EQ(view_->ToolAreaList()[3].tip, "New VoiceMail available");
+  ASSERT_TRUE(view_->IsBlinking());
+  EXPECT_EQ(view_->ToolAreaList()[2].tip, "SMS Mailbox is full");
+  // Two ticks: the icon goes and comes back, on the view and in the status bar alike.
+  std::vector<uint32_t> shown;
+  for (int tick = 0; tick < 4; ++tick) {
+    view_->ToggleBlink();
+    shown.push_back(view_->IconOf(ui::IDC_STATUS_MESSAGE_ICON));
+  }
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), 0u), 2) << ::testing::PrintToString(shown);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), ui::IDI_MESSAGES_FULL), 2);
+  EXPECT_EQ(host.paneIcons.back(), shown.back());
+
+  doc_->SetVoiceMailIndication(false);
+  doc_->UpdateSimSlotStatusRetrieved(10, 3);
+  view_->RefreshAll();
+  EXPECT_FALSE(view_->IsBlinking());
+  EXPECT_EQ(view_->IconOf(ui::IDC_STATUS_VOICEMAIL_ICON), 0u);
+  EXPECT_EQ(view_->ToolAreaList()[3].tip, "") << "an empty icon has no tip";
+  view_->ToggleBlink();
+  EXPECT_NE(view_->IconOf(ui::IDC_STATUS_MESSAGE_ICON), ui::IDI_MESSAGES_FULL) << "no blink once there is room";
+
+  // The reconnect count-down's text takes the duration line alone.
+  view_->SetStatisticsText("Reconnecting in 5 seconds.");
+  EXPECT_EQ(Label(ui::IDC_STATUS_DURATION), "Reconnecting in 5 seconds.");
+  EXPECT_EQ(Label(ui::IDC_STATUS_SENT), "");
+  EXPECT_EQ(Label(ui::IDC_STATUS_RECEIVED), "");
+}
+
+TEST_F(StatusViewOnCard, NoStoredConnectionOffersTheWizard) {
+  ASSERT_EQ(DunDeleteConnection(kConnection), 0);
+  RecordingHost host;
+  MakeView(&host);
+  EXPECT_EQ(host.wizardOffers, 1);
+  EXPECT_FALSE(Button()->IsEnabled());
+}
+
+TEST_F(StatusViewOnCard, MissingPicturesAndFontFaceLeaveTheTextsPainted) {
+  // The form from the shipped library, then a library that has none of the view's icons,
+  // only a one-pixel signal strip, and no font face string.
+  StatusView::SelectLayout(false);
+  frame_->SetView(nullptr);
+  view_ = new StatusView(frame_, *doc_);
+  ASSERT_TRUE(view_->IsCreated());
+  frame_->SetView(view_);
+  platform::SetProgramFolder(QORWW_RES_FIXTURES);
+  platform::ResModuleHandle bare = platform::LoadResourceLibrary("fixture_RC.DLL");
+  platform::SetProgramFolder(prog_.Path());
+  ASSERT_NE(bare, nullptr);
+  platform::ResModuleHandle shipped = platform::CurrentResourceModule();
+  platform::SetCurrentResourceModule(bare);
+  doc_->SetVoiceMailIndication(true);
+  view_->OnInitialUpdate();
+  frame_->Show();
+  view_->Refresh();
+  uitest::Pump();
+  EXPECT_EQ(view_->IconOf(ui::IDC_STATUS_VOICEMAIL_ICON), 0u) << "no icon to show";
+  EXPECT_EQ(Label(ui::IDC_STATUS_NETWORK), doc_->GetOperatorName());
+  uitest::Screenshot(frame_, "status_view_no_pictures");
+  platform::SetCurrentResourceModule(shipped);
+  frame_->SetView(nullptr);
+  view_->Destroy();
+  view_ = nullptr;
+  platform::FreeResourceLibrary(bare);
 }
 
 }  // namespace
