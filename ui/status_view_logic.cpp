@@ -133,20 +133,12 @@ namespace {
 // Formats that passed IsFormatSafe only.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-std::string FormatBytes(const std::string& format, const std::string& count) {
-  const int n = std::snprintf(nullptr, 0, format.c_str(), count.c_str());
+template <class... Args>
+std::string FormatChecked(const std::string& format, Args... args) {
+  const int n = std::snprintf(nullptr, 0, format.c_str(), args...);
   if (n < 0) return std::string();
   std::string out(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), format.c_str(), count.c_str());
-  out.resize(static_cast<size_t>(n));
-  return out;
-}
-std::string FormatDuration(const std::string& format, unsigned h, unsigned m, unsigned s) {
-  const int hi = static_cast<int>(h), mi = static_cast<int>(m), si = static_cast<int>(s);
-  const int n = std::snprintf(nullptr, 0, format.c_str(), hi, mi, si);
-  if (n < 0) return std::string();
-  std::string out(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), format.c_str(), hi, mi, si);
+  std::snprintf(out.data(), out.size(), format.c_str(), args...);
   out.resize(static_cast<size_t>(n));
   return out;
 }
@@ -158,13 +150,13 @@ std::array<std::string, 3> StatisticsLines(uint32_t durationMs, uint32_t bytesSe
                                            const StatsFormats& formats) {
   const uint32_t seconds = durationMs / 1000;
   if (seconds == 0) return {};
-  const std::string sent = IsFormatSafe(formats.sent, StatsFormat::kBytes) ? formats.sent : kSentFormat;
-  const std::string received =
-      IsFormatSafe(formats.received, StatsFormat::kBytes) ? formats.received : kReceivedFormat;
-  const std::string duration =
-      IsFormatSafe(formats.duration, StatsFormat::kDuration) ? formats.duration : kDurationFormat;
-  return {FormatDuration(duration, seconds / 3600, (seconds / 60) % 60, seconds % 60),
-          FormatBytes(sent, FormatCount(bytesSent)), FormatBytes(received, FormatCount(bytesReceived))};
+  const std::string sent = CheckedFormat(formats.sent, StatsFormat::kBytes, kSentFormat);
+  const std::string received = CheckedFormat(formats.received, StatsFormat::kBytes, kReceivedFormat);
+  const std::string duration = CheckedFormat(formats.duration, StatsFormat::kDuration, kDurationFormat);
+  const int hours = static_cast<int>(seconds / 3600);
+  const int minutes = static_cast<int>((seconds / 60) % 60);
+  return {FormatChecked(duration, hours, minutes, static_cast<int>(seconds % 60)),
+          FormatChecked(sent, FormatCount(bytesSent).c_str()), FormatChecked(received, FormatCount(bytesReceived).c_str())};
 }
 
 std::string FormatCount(uint32_t value) {
