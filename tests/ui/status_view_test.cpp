@@ -33,6 +33,7 @@
 #include "platform/app_profile.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/trace.h"
 #include "platform/resources.h"
 #include "sim/card.h"
 #include "sim/card_devices.h"
@@ -161,7 +162,7 @@ class StatusViewOnCard : public linktest::LinkBench {
     SetMainWindow(frame_->MainWindow());
     ASSERT_TRUE(doc_->BeginInitialize(false));
     ASSERT_TRUE(RunUntil([&] { return doc_->IsTerminated() || doc_->GetState() == GUIDOC_READY; }));
-    ASSERT_EQ(doc_->GetState(), GUIDOC_READY);
+    ASSERT_EQ(doc_->GetState(), GUIDOC_READY) << trace_.Text();
     // The frame's status refresh, until the card's registration and signal are in.
     ASSERT_TRUE(RunUntil([&] {
       if (doc_->GetCoverageState() == 0 && doc_->IsDunInitialized() && !doc_->GetOperatorName().empty()) return true;
@@ -243,6 +244,7 @@ class StatusViewOnCard : public linktest::LinkBench {
   TestFrame* frame_ = nullptr;
   std::unique_ptr<CGuiDoc> doc_;
   StatusView* view_ = nullptr;
+  platform::TraceCapture trace_;
 };
 
 TEST_F(StatusViewOnCard, ReadyShowsTheNetworkAndTheConnectionsThenConnectsAndDisconnects) {
@@ -272,6 +274,14 @@ TEST_F(StatusViewOnCard, ReadyShowsTheNetworkAndTheConnectionsThenConnectsAndDis
   EXPECT_EQ(view_->IconOf(ui::IDC_STATUS_CONNECTED_ICON), ui::IDI_CONNECTED);
   EXPECT_EQ(Label(ui::IDC_STATUS_CONNECTION), std::string("Connected to ") + kConnection);
   EXPECT_EQ(view_->ToolAreaList()[4].tip, Label(ui::IDC_STATUS_CONNECTION));
+  EXPECT_EQ(ui::FromWx(view_->FindWindow(ui::IDC_STATUS_CONNECTED_ICON)->GetToolTipText()),
+            Label(ui::IDC_STATUS_CONNECTION));
+  // The signal picture's tip, over the painted picture only.
+  const wxRect signal = view_->FindWindow(ui::IDC_STATUS_SIGNAL)->GetRect();
+  std::string tip;
+  EXPECT_EQ(view_->OnToolHitTest(signal.GetPosition() + wxPoint(47, 38), &tip), 0);
+  EXPECT_EQ(tip, "Signal Strength/Coverage Indicator");
+  EXPECT_NE(view_->OnToolHitTest(signal.GetPosition() + wxPoint(48, 0), &tip), 0);
 
   Ticks(3);
   EXPECT_TRUE(std::regex_match(Label(ui::IDC_STATUS_DURATION), std::regex("Duration: 00:00:0[1-9]")))
