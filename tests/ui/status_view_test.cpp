@@ -461,4 +461,35 @@ TEST_F(StatusViewOnCard, MissingPicturesAndFontFaceLeaveTheTextsPainted) {
   platform::FreeResourceLibrary(bare);
 }
 
+TEST_F(StatusViewOnCard, CarrierLossCountsDownToAReconnectThatTheButtonCancels) {
+  MakeView();
+  Combo()->SetSelection(Combo()->FindString(ui::ToWx(std::string("  ") + kConnection), true));
+  view_->UpdateConnectButton();
+  uitest::Click(*view_, ui::IDC_STATUS_CONNECT);
+  ASSERT_TRUE(RunUntil([&] { return doc_->GetConnectionState() == 1; }));
+  {
+    auto lock = card_->Lock();
+    card_->State().driver.gprsState = 0;  // the network dropped the context
+  }
+  ASSERT_TRUE(RunUntil([&] {
+    const int32_t intent = doc_->GetReconnectIntent();
+    return intent == 4 || intent == 5;
+  })) << "intent " << doc_->GetReconnectIntent() << " state " << doc_->GetConnectionState();
+  view_->UpdateCardStatus();
+  EXPECT_EQ(ui::FromWx(Button()->GetLabel()), "&Cancel");
+  EXPECT_TRUE(Button()->IsEnabled());
+  EXPECT_FALSE(Combo()->IsEnabled());
+  const size_t dialled = [&] {
+    auto lock = card_->Lock();
+    return static_cast<size_t>(card_->State().driver.connects);
+  }();
+  uitest::Click(*view_, ui::IDC_STATUS_CONNECT);
+  EXPECT_EQ(doc_->GetReconnectIntent(), 0) << "the reconnect is cancelled";
+  Ticks(5);
+  EXPECT_EQ(ui::FromWx(Button()->GetLabel()), "&Connect");
+  EXPECT_TRUE(Combo()->IsEnabled());
+  auto lock = card_->Lock();
+  EXPECT_EQ(static_cast<size_t>(card_->State().driver.connects), dialled) << "no further dial";
+}
+
 }  // namespace
