@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
@@ -490,6 +491,22 @@ TEST_F(StatusViewOnCard, CarrierLossCountsDownToAReconnectThatTheButtonCancels) 
   EXPECT_TRUE(Combo()->IsEnabled());
   auto lock = card_->Lock();
   EXPECT_EQ(static_cast<size_t>(card_->State().driver.connects), dialled) << "no further dial";
+}
+
+TEST_F(StatusViewOnCard, FirstShowPlacesTheFrameOnlyWithoutAStoredPlace) {
+  frame_->Move(3, 4);
+  options_.WindowRect = {10, 20, 10, 300};  // right not past left: no place stored
+  MakeView();
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  int x = 0, y = 0;
+  ui::FirstFramePosition({work.x, work.y, work.width, work.height}, frame_->GetSize().x, frame_->GetSize().y, &x, &y);
+  EXPECT_EQ(frame_->GetPosition(), wxPoint(x, y));
+  EXPECT_EQ(frame_->GetClientSize(), view_->GetSize()) << "the frame fits the form";
+
+  frame_->Move(3, 4);
+  options_.WindowRect = {10, 20, 500, 300};
+  MakeView();
+  EXPECT_EQ(frame_->GetPosition(), wxPoint(3, 4));
 }
 
 }  // namespace
