@@ -451,6 +451,13 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
     progressRange_ = range;
   }
   bool AttachGprsOnConnect() const { return attachGprsOnConnect_; }
+  // ---- what the status view reads
+  bool GetVoiceMailIndication() const { return voiceMail_; }
+  // The SIM's provider record asks for the registered network's name to be shown.
+  bool IsProviderNamePresent() const { return providerNamePresent_; }
+  bool IsDunInitialized() const { return link_ && link_->IsDunInitialised(); }
+  // The event log set with SetEventLog (null: none).
+  CEventLog* EventLog() const { return eventLog_; }
   // The SMS and connection steps that the link reports to (their own modules give them
   // their behaviour).
   void OnSmsIndication(int32_t simIndex);
