@@ -8,7 +8,7 @@
 #include "platform/messages/message_folder.h"
 #include "platform/shell/open_document.h"
 #include "ui/dlg_base.h"
-#include "ui/interim_main_frame.h"
+#include "ui/main_frame.h"
 #include "ui/menu_builder.h"
 #include "ui/wx_text.h"
 
@@ -57,7 +57,9 @@ bool CGuiApp::InitInstance(const std::vector<std::string>& args) {
     return false;
   }
   maker_ = std::make_unique<CGuiDocPartsMaker>(m_config, m_options);
-  frame_ = new ui::InterimMainFrame(m_config);
+  frame_ = new CMainFrame(MainFrameApp{m_config, m_options, &m_eventLog, m_cmdInfo, m_settingsCategory,
+                                        m_reopenRequest, m_cardRestartCount});
+  if (!frame_->IsCreated()) return false;
   SetTopWindow(frame_);
   if (!OpenMainWindowReceiver()) return false;
   if (!OpenDocument(false)) return false;
@@ -134,6 +136,8 @@ void CGuiApp::ShutdownFrame() {
   if (windowClass_) windowClass_->SetTarget(platform::kNullTarget);
   frame_->Destroy();
   frame_ = nullptr;
+  // The frame goes at the next idle time, and the loop ends with it.
+  wxWakeUpIdle();
 }
 
 void CGuiApp::ProcessDocumentEvents() { m_pDoc->ProcessEvents(); }
@@ -154,8 +158,8 @@ void CGuiApp::ReopenDocument() {
 
 int CGuiApp::HelpTopic(uint32_t data, uint32_t command) const {
   if (command != HELP_CONTEXT) return 0;
-  // The stand-in frame shows none of the views yet.
-  return ui::HelpTopicFor(data & 0xFFFF, ui::MainView::kNone, m_settingsCategory);
+  const ui::MainView view = frame_ ? frame_->ActiveViewKind() : ui::MainView::kNone;
+  return ui::HelpTopicFor(data & 0xFFFF, view, m_settingsCategory);
 }
 
 void CGuiApp::WinHelp(uint32_t data, uint32_t command) {
