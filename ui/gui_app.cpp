@@ -112,7 +112,7 @@ bool CGuiApp::OpenDocument(bool background) {
   m_pDoc = new CGuiDoc(*frame_, *maker_, m_config, m_cmdInfo.demo != 0);
   frame_->SetDocument(m_pDoc);
   if (!m_pDoc->OnNewDocument()) return false;
-  if (!background) frame_->ShowMainWindow();
+  // The frame stays hidden until the card is ready.
   return frame_->StartCard(background);
 }
 

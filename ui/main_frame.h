@@ -9,6 +9,7 @@
 
 #include <wx/frame.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@ class wxStaticBitmap;
 class wxToolBar;
 
 namespace ui {
+class DlgSplash;
 class FrameProgress;
 }
 
@@ -149,6 +151,14 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   void OnClose(uintptr_t wParam);
   // The frame timers' handler.
   void OnTimer(uint32_t timerId);
+  // The one-time set-up when the card has become ready (from the start-up poll).
+  void OnCardReady();
+  // The probe of the card-absent poll (tests give their own; by default the modem link's).
+  void SetCardProbe(std::function<bool()> probe) { cardProbe_ = std::move(probe); }
+  ui::DlgSplash* Splash() const { return splash_; }
+  bool CardPresent() const { return cardPresent_; }
+  int StartupTimeMs() const { return startupTimeMs_; }
+  bool ReadyOnce() const { return readyOnce_; }
 
  private:
   bool OnCreate();
@@ -170,6 +180,14 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   void FitToView();
   bool IsActive(ui::MainView kind) const { return activeView_ != nullptr && activeKind_ == kind; }
   wxRect WorkArea() const;
+  // Card start (main_frame_card.cpp).
+  void CardAbsentPoll();
+  void StartupPoll();
+  void ReconnectTick();
+  bool ProbeCard();
+  void OpenSplash();
+  void DestroySplash();
+  void SetUpSms();
   // The text of the menu item of a command (the tool buttons' tips), without "&" and shortcut.
   std::string CommandText(int commandId) const;
 
@@ -211,4 +229,10 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   bool readyOnce_ = false;
   bool wlanPresent_ = false;
   bool radioWanted_ = true;
+  ui::DlgSplash* splash_ = nullptr;
+  int startupTimeMs_ = 0;
+  int startupTicks_ = 0;
+  int cardProbeMs_ = 0;
+  bool cardPresent_ = false;
+  std::function<bool()> cardProbe_;
 };

@@ -25,6 +25,8 @@ struct HostedView {
   std::function<void()> initialUpdate;
   // The view's refresh on WM_UPDATE_ALL_VIEWS (UpdateAllViews); null: none.
   std::function<void()> update;
+  // The status view's blink step (timer 9); null: none.
+  std::function<void()> blink;
   // The text the title shows after the view's name (the selected book or folder, the SIM
   // toolkit menu's title); null: none.
   std::function<std::string()> titleDetail;

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/modem_config.h"
 #include "common/options.h"
@@ -22,6 +25,37 @@
 
 namespace uitest {
 
+// The frame with its boxes and its fatal exit recorded (and answered from a script) instead
+// of shown, unless `showBoxes` is set.
+class RecordingFrame final : public CMainFrame {
+ public:
+  using CMainFrame::CMainFrame;
+  int MessageBox(uint32_t stringId, uint32_t style) override {
+    if (showBoxes) return CMainFrame::MessageBox(stringId, style);
+    boxes.push_back(stringId);
+    if (!answers.empty()) {
+      const int a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    return (style & 0x0F) == MB_YESNO ? IDYES : IDOK;
+  }
+  int MessageBoxText(const std::string& text, const std::string& caption, uint32_t style) override {
+    if (showBoxes) return CMainFrame::MessageBoxText(text, caption, style);
+    texts.push_back(text);
+    return MessageBox(0, style);
+  }
+  void FatalErrorExit(bool show, uint32_t stringId) override {
+    if (showBoxes) return CMainFrame::FatalErrorExit(show, stringId);
+    fatalExits.push_back(show ? static_cast<int>(stringId) : 0);
+  }
+  bool showBoxes = false;
+  std::deque<int> answers;
+  std::vector<uint32_t> boxes;  // 0 for a composed text
+  std::vector<std::string> texts;
+  std::vector<int> fatalExits;  // the string shown, 0 for none
+};
+
 class MainFrameBench : public ::testing::Test {
  protected:
   MainFrameBench() : data_("XDG_DATA_HOME", (home_.Path() / "data").c_str()) {
@@ -34,7 +68,7 @@ class MainFrameBench : public ::testing::Test {
 
   // The frame and its document (the document's preferences are the test's).
   void OpenFrame() {
-    frame_ = new CMainFrame(App(), &timers_);
+    frame_ = new RecordingFrame(App(), &timers_);
     frame_->SetWorkArea(wxRect(0, 0, 1280, 1024));
     doc_ = std::make_unique<CGuiDoc>(*frame_, maker_, config_, false);
     doc_->SetOptions(&options_);
@@ -73,7 +107,7 @@ class MainFrameBench : public ::testing::Test {
   bool reopenRequest_ = false;
   int cardRestartCount_ = 0;
   doctest::FakeGuiDocMaker maker_;
-  CMainFrame* frame_ = nullptr;
+  RecordingFrame* frame_ = nullptr;
   std::unique_ptr<CGuiDoc> doc_;
 };
 
