@@ -60,6 +60,7 @@ bool CGuiApp::InitInstance(const std::vector<std::string>& args) {
   frame_ = new CMainFrame(MainFrameApp{m_config, m_options, &m_eventLog, m_cmdInfo, m_settingsCategory,
                                         m_reopenRequest, m_cardRestartCount});
   if (!frame_->IsCreated()) return false;
+  frame_->SetFinalCloseHandler([this] { CloseFrameAndDocument(); });
   SetTopWindow(frame_);
   if (!OpenMainWindowReceiver()) return false;
   if (!OpenDocument(false)) return false;
@@ -130,7 +131,11 @@ bool CGuiApp::ProcessIdle() {
 
 bool CGuiApp::FrameCloseRequested() { return frame_ != nullptr && frame_->CloseRequested(); }
 
-void CGuiApp::ShutdownFrame() {
+void CGuiApp::ShutdownFrame() { frame_->Shutdown(); }
+
+// The frame's final close: the document is saved and closed, then the window, which ends
+// the loop.
+void CGuiApp::CloseFrameAndDocument() {
   if (m_pDoc) m_pDoc->SaveModified();
   DeleteDocument();
   if (windowClass_) windowClass_->SetTarget(platform::kNullTarget);

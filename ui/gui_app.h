@@ -80,6 +80,7 @@ class CGuiApp : public wxApp, public ui::CAppDeferredWork {
   void SetUpProfile();
   bool OpenDocument(bool background);
   void DeleteDocument();
+  void CloseFrameAndDocument();
 
   ui::SingleInstanceLock instanceLock_;
   std::unique_ptr<platform::MessageReceiver> windowClass_;  // the main window of class WinClass

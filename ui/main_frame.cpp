@@ -115,6 +115,7 @@ CMainFrame::CMainFrame(MainFrameApp app, platform::Timers* timers)
 }
 
 CMainFrame::~CMainFrame() {
+  UnregisterDeviceEvents();
   SetMainWindow(platform::kNullTarget);
   for (uint32_t id = 1; id <= 13; ++id) timers_->KillTimer(id);
 }
@@ -162,6 +163,7 @@ bool CMainFrame::OnCreate() {
   ui::TrayCreate();
   SetTitleText(std::string());
   if (app_.options.ShowDarararar == 0 || !app_.config.SupportDaraRarar) ShowFirmwareUpdateMenu(false);
+  RegisterDeviceEvents();
   return true;
 }
 
@@ -221,6 +223,20 @@ void CMainFrame::LoadMainToolBar() {
 }
 
 // ---- views
+
+void CMainFrame::SetDocument(CGuiDoc* doc) {
+  if (doc != doc_ && doc != nullptr && doc_ == nullptr && (!views_.empty() || !panes_.empty())) DropViews();
+  doc_ = doc;
+}
+
+void CMainFrame::DropViews() {
+  activeView_ = nullptr;
+  activeKind_ = ui::MainView::kNone;
+  for (auto& [kind, view] : views_) view.window->Destroy();
+  for (auto& [pane, view] : panes_) view.window->Destroy();
+  views_.clear();
+  panes_.clear();
+}
 
 void CMainFrame::OnStatus() { SwitchToView(ui::MainView::kStatus); }
 void CMainFrame::OnPhoneBook() { SwitchToView(ui::MainView::kPhoneBook); }
@@ -461,6 +477,7 @@ void CMainFrame::OnCommand(int commandId) {
     case 32772: OnSmsMessages(); break;
     case 32779: OnOnlineServices(); break;
     case ui::ID_SHOW_MAIN_WINDOW: ShowMainWindow(); break;
+    case kCmdFirmwareUpdate: OnModemSoftwareUpdate(); break;
     case kCmdExit: Close(); break;
     case kCmdHideToTray:
       Iconize(false);
@@ -500,6 +517,12 @@ void CMainFrame::OnMessage(const platform::Message& m) {
       break;
     case platform::kWmClose:
       OnClose(m.wParam);
+      break;
+    case platform::kWmPowerBroadcast:
+      OnPowerBroadcast(static_cast<uint32_t>(m.wParam), m.lParam);
+      break;
+    case platform::kWmDeviceChange:
+      OnDeviceChange(static_cast<uint32_t>(m.wParam), m.lParam);
       break;
     default:
       break;

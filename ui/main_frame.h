@@ -60,7 +60,8 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   ~CMainFrame() override;
 
   bool IsCreated() const { return created_; }
-  void SetDocument(CGuiDoc* doc) { doc_ = doc; }
+  // The document the frame serves; a new document (a re-open) drops the views of the old.
+  void SetDocument(CGuiDoc* doc);
   CGuiDoc* Document() const { return doc_; }
   // The close request that the application's pump serves at nesting level 0.
   bool CloseRequested() const { return closeRequested_; }
@@ -99,6 +100,8 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   // Runs a command as its menu item, tool button or WM_COMMAND does.
   void OnCommand(int commandId);
   void UpdateAllViews();
+  // Destroys every view (they borrow the document that made them).
+  void DropViews();
 
   // ---- CGuiDocUi
   platform::TargetHandle MainWindow() override { return target_.Handle(); }
@@ -151,6 +154,24 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   void OnClose(uintptr_t wParam);
   // The frame timers' handler.
   void OnTimer(uint32_t timerId);
+  // ---- the close and the power and device events (main_frame_shutdown.cpp)
+  // Run by the application's pump while the close request is set: asks (unless forced or
+  // the Confirm preference is off), then starts the document's shutdown and its wait.
+  void Shutdown();
+  // Ends the frame: the tray icon goes, the document's instance pointer is cleared and the
+  // application closes the document and the window (the final-close handler).
+  void FinalClose();
+  void SetFinalCloseHandler(std::function<void()> handler) { finalClose_ = std::move(handler); }
+  bool ShuttingDown() const { return shuttingDown_; }
+  void OnPowerBroadcast(uint32_t event, intptr_t data);
+  void SuspendCard();
+  void ResumeCard();
+  void OnDeviceChange(uint32_t event, intptr_t data);
+  // Command 32925.
+  void OnModemSoftwareUpdate();
+  // How the query-suspend waits between two looks (tests give their own; by default the
+  // waiting messages are dispatched and 100 ms pass).
+  void SetDrainStep(std::function<void()> step) { drainStep_ = std::move(step); }
   // The one-time set-up when the card has become ready (from the start-up poll).
   void OnCardReady();
   // The probe of the card-absent poll (tests give their own; by default the modem link's).
@@ -188,6 +209,13 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   void OpenSplash();
   void DestroySplash();
   void SetUpSms();
+  void RepairShortcuts();
+  void ShutdownWait();
+  void RegisterDeviceEvents();
+  void UnregisterDeviceEvents();
+  void DrainStep();
+  // The document's link is open: from the card's open until the document has terminated.
+  bool LinkOpen() const;
   // The text of the menu item of a command (the tool buttons' tips), without "&" and shortcut.
   std::string CommandText(int commandId) const;
 
@@ -235,4 +263,12 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   int cardProbeMs_ = 0;
   bool cardPresent_ = false;
   std::function<bool()> cardProbe_;
+  bool shuttingDown_ = false;
+  bool removalToolClose_ = false;  // the close came from a removal tool (666)
+  int shutdownWaitMs_ = 0;
+  int disconnectWaitMs_ = 0;
+  uint64_t deviceNotify_ = 0;
+  uint64_t powerNotify_ = 0;
+  std::function<void()> finalClose_;
+  std::function<void()> drainStep_;
 };

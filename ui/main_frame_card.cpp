@@ -22,6 +22,7 @@
 #include "ui/main_frame_tray.h"
 #include "ui/menu_builder.h"
 #include "ui/res_format.h"
+#include "ui/shortcut_repair.h"
 #include "ui/thread_popups.h"
 #include "ui/wx_text.h"
 
@@ -210,6 +211,7 @@ void CMainFrame::OnCardReady() {
   }
   mainBarId_ = ui::MainToolBarResource(wlanPresent_, false);
   FillToolBar(mainBar_, mainBarId_);
+  RepairShortcuts();
 
   if (!readyOnce_) {
     SetAcceleratorTable(ui::LoadAcceleratorTable(kFrameAccelerators));
@@ -274,16 +276,6 @@ void CMainFrame::ShowMainWindow() {
   }
 }
 
-void CMainFrame::OnClose(uintptr_t wParam) {
-  ui::CloseThreadPopups();
-  closeRequested_ = true;
-  if (wParam == ZIRA_CLOSE_WPARAM) {
-    forcedClose_ = true;
-    return;
-  }
-  SaveWindowRect();
-}
-
 void CMainFrame::OnTimer(uint32_t timerId) {
   if (doc_ == nullptr) return;
   switch (timerId) {
@@ -301,6 +293,9 @@ void CMainFrame::OnTimer(uint32_t timerId) {
       break;
     case IDT_CARD_POLL:
       CardAbsentPoll();
+      break;
+    case IDT_SHUTDOWN:
+      ShutdownWait();
       break;
     case IDT_STATE_DELAY:
       KillTimer(IDT_STATE_DELAY);
@@ -327,4 +322,12 @@ void CMainFrame::OnTimer(uint32_t timerId) {
   }
 }
 
-CFirmwareUpdateAnswer CMainFrame::DlgFirmwareUpdate() { return {}; }
+void CMainFrame::RepairShortcuts() {
+  ui::ShortcutRepair repair;
+  std::error_code ec;
+  repair.programFile = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  repair.iconIndex = app_.config.IconIndex;
+  repair.helpFile = app_.config.HelpFile;
+  repair.userGuideFile = app_.config.UserGuideFile;
+  ui::RepairInstalledShortcuts(app_.config.RegistryKey, repair);
+}

@@ -69,6 +69,7 @@ class MainFrameBench : public ::testing::Test {
   // The frame and its document (the document's preferences are the test's).
   void OpenFrame() {
     frame_ = new RecordingFrame(App(), &timers_);
+    frame_->SetFinalCloseHandler([this] { ++finalCloses_; });
     frame_->SetWorkArea(wxRect(0, 0, 1280, 1024));
     doc_ = std::make_unique<CGuiDoc>(*frame_, maker_, config_, false);
     doc_->SetOptions(&options_);
@@ -91,6 +92,8 @@ class MainFrameBench : public ::testing::Test {
       clock_->Advance(platform::Milliseconds(stepMs));
       timers_.RunDue();
       frame_->PumpMessages();
+      // The pump's order: the frame's pending shutdown, then the document's events.
+      if (frame_->CloseRequested()) frame_->Shutdown();
       if (doc_) doc_->ProcessEvents();
     }
   }
@@ -108,6 +111,7 @@ class MainFrameBench : public ::testing::Test {
   int cardRestartCount_ = 0;
   doctest::FakeGuiDocMaker maker_;
   RecordingFrame* frame_ = nullptr;
+  int finalCloses_ = 0;
   std::unique_ptr<CGuiDoc> doc_;
 };
 
