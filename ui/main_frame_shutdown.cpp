@@ -85,6 +85,7 @@ std::string LocalTimeText() {
 }  // namespace
 
 void CMainFrame::RegisterDeviceEvents() {
+  UnregisterDeviceEvents();
   deviceNotify_ = platform::RegisterDeviceNotification(target_.Handle(), &platform::GUID_DEVINTERFACE_COMPORT);
   powerNotify_ = platform::RegisterPowerNotification(target_.Handle());
 }
@@ -167,9 +168,11 @@ void CMainFrame::ShutdownWait() {
   DestroySplash();
   KillTimer(IDT_SHUTDOWN);
   if (app_.options.AllowBackground && doc_->GetState() == GUIDOC_TERMINATED_NO_CARD && !removalToolClose_) {
-    // The card went: the pump makes a new document that waits for it in the background.
+    // The card went: the pump makes a new document that waits for it in the background,
+    // and the card's arrival must reach the frame again.
     shuttingDown_ = false;
     forcedClose_ = false;
+    RegisterDeviceEvents();
     app_.reopenRequest = true;
     return;
   }

@@ -65,7 +65,9 @@ class MainFrameOnCard : public linktest::LinkBench {
     while (std::chrono::steady_clock::now() < end) {
       uitest::Pump();
       const int delivered = frame_->PumpMessages();
-      doc_->ProcessEvents();
+      // The pump's order: the frame's pending shutdown, then the document's events.
+      if (frame_->CloseRequested()) frame_->Shutdown();
+      if (doc_) doc_->ProcessEvents();
       if (done()) return true;
       if (delivered != 0) continue;
       wxMilliSleep(10);
@@ -97,6 +99,28 @@ class MainFrameOnCard : public linktest::LinkBench {
   platform::ClockTimers timers_;
   uitest::RecordingFrame* frame_ = nullptr;
   std::unique_ptr<CGuiDoc> doc_;
+  int finalCloses_ = 0;
+
+  void OpenFrame() {
+    frame_ = new uitest::RecordingFrame(
+        MainFrameApp{config_, options_, nullptr, cmdInfo_, settingsCategory_, reopenRequest_, cardRestartCount_},
+        &timers_);
+    frame_->SetFinalCloseHandler([this] { ++finalCloses_; });
+    doc_ = std::make_unique<CGuiDoc>(*frame_, maker_, config_, false);
+    frame_->SetDocument(doc_.get());
+  }
+  // What the application's pump does with the re-open request: a new document that waits
+  // for the card in the background.
+  void Reopen() {
+    reopenRequest_ = false;
+    doc_->SaveModified();
+    frame_->Hide();
+    frame_->SetDocument(nullptr);
+    doc_.reset();
+    doc_ = std::make_unique<CGuiDoc>(*frame_, maker_, config_, false);
+    frame_->SetDocument(doc_.get());
+    ASSERT_TRUE(frame_->StartCard(true));
+  }
 };
 
 TEST_F(MainFrameOnCard, StartsAsksForThePinReachesReadyAndShowsTheStatusView) {
@@ -109,11 +133,7 @@ TEST_F(MainFrameOnCard, StartsAsksForThePinReachesReadyAndShowsTheStatusView) {
     state.sim.pin = kPin;
     state.cfun = 4;
   }
-  frame_ = new uitest::RecordingFrame(
-      MainFrameApp{config_, options_, nullptr, cmdInfo_, settingsCategory_, reopenRequest_, cardRestartCount_},
-      &timers_);
-  doc_ = std::make_unique<CGuiDoc>(*frame_, maker_, config_, false);
-  frame_->SetDocument(doc_.get());
+  OpenFrame();
 
   // The user types the PIN into the frame's prompt once it is open.
   int prompts = 0;
@@ -158,6 +178,35 @@ TEST_F(MainFrameOnCard, StartsAsksForThePinReachesReadyAndShowsTheStatusView) {
     EXPECT_TRUE(card_->State().sim.pinVerified);
   }
   uitest::Screenshot(frame_, "main_frame_ready");
+}
+
+TEST_F(MainFrameOnCard, CardPulledAndPluggedInAgainIsOpenedAgain) {
+  ASSERT_EQ(devices_.Result(), platform::ERROR_SUCCESS);
+  {
+    auto lock = card_->Lock();
+    card_->State().sim.pinEnabled = false;
+  }
+  options_.AllowBackground = 1;
+  options_.HideTrayInBackground = 0;
+  OpenFrame();
+  frame_->showBoxes = true;  // the removal's fatal exit runs as it does in the program
+  ASSERT_TRUE(frame_->StartCard(false));
+  ASSERT_TRUE(RunUntil([&] { return frame_->ReadyOnce() || doc_->IsTerminated(); })) << doc_->GetState();
+  ASSERT_EQ(doc_->GetState(), GUIDOC_READY);
+
+  card_->Pull();
+  ASSERT_TRUE(RunUntil([&] { return reopenRequest_ || finalCloses_ != 0; })) << "state " << doc_->GetState();
+  EXPECT_EQ(finalCloses_, 0) << "state " << doc_->GetState();
+  ASSERT_TRUE(reopenRequest_);
+  Reopen();
+  EXPECT_EQ(doc_->GetState(), GUIDOC_WAIT_CARD);
+  EXPECT_EQ(frame_->GetTitle(), "Background");
+
+  card_->Plug();
+  ASSERT_TRUE(RunUntil([&] { return doc_->GetState() == GUIDOC_READY && !frame_->KillTimer(4); }))
+      << "state " << doc_->GetState();
+  EXPECT_TRUE(frame_->CardPresent());
+  EXPECT_EQ(finalCloses_, 0);
 }
 
 }  // namespace
