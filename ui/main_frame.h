@@ -37,6 +37,19 @@ class DlgSplash;
 class FrameProgress;
 }
 
+// The frame's own timers (the document's side sets 8, 10 and 12, document/gui_doc_ui.h).
+enum : uint32_t {
+  IDT_DATA_UPDATE = 2,   // status refresh, 5 s
+  IDT_RECONNECT = 3,     // reconnect tick, 1 s
+  IDT_STARTUP = 4,       // start-up poll, 100 ms
+  IDT_SMS = 5,           // SMS step, 90 s
+  IDT_SHUTDOWN = 6,      // shutdown wait, 200 ms
+  IDT_CARD_POLL = 7,     // card-absent poll, 1 s
+  IDT_BLINK = 9,         // status view blink, 750 ms
+  IDT_WLAN_STATE = 11,   // WLAN re-evaluation, 4 s, one shot
+  IDT_SIM_STATUS = 13,   // SIM message poll, 10 s
+};
+
 // What the frame uses of the application: its configuration, preferences, event log and
 // command line, and the members it shares with the message pump.
 struct MainFrameApp {

@@ -16,13 +16,13 @@ constexpr uint32_t kCategoryNamesList = 32862;  // the settings categories, by n
 constexpr int kDivertHeading = 13;
 constexpr int kRestrictHeading = 18;
 
-std::string ListItem(uint32_t listId, size_t index) {
+}  // namespace
+
+std::string StringListItem(uint32_t listId, size_t index) {
   std::vector<std::string> items;
   LoadStringList(listId, &items);
   return index < items.size() ? items[index] : std::string();
 }
-
-}  // namespace
 
 int EffectiveSettingsCategory(int category) { return category == -1 ? 1 : category; }
 
@@ -62,19 +62,19 @@ std::string MainFrameTitle(const MainTitleParts& p) {
   std::string text = p.title + " - ";
   switch (p.view) {
     case MainView::kStatus:
-      return text + ListItem(kViewNamesList, 0);
+      return text + StringListItem(kViewNamesList, 0);
     case MainView::kPhoneBook:
-      return text + ListItem(kViewNamesList, 1) + " - " + p.detail;
+      return text + StringListItem(kViewNamesList, 1) + " - " + p.detail;
     case MainView::kMessages:
-      return text + ListItem(kViewNamesList, 2) + " - " + p.detail;
+      return text + StringListItem(kViewNamesList, 2) + " - " + p.detail;
     case MainView::kSimToolkit:
       return text + p.detail;
     case MainView::kSettings: {
-      text += ListItem(kViewNamesList, 3) + " - ";
+      text += StringListItem(kViewNamesList, 3) + " - ";
       const int c = p.settingsCategory;
-      if (c >= 14 && c <= 16) text += ListItem(kCategoryNamesList, kDivertHeading) + " - ";
-      if (c >= 19 && c <= 21) text += ListItem(kCategoryNamesList, kRestrictHeading) + " - ";
-      if (c >= 0) text += ListItem(kCategoryNamesList, static_cast<size_t>(c));
+      if (c >= 14 && c <= 16) text += StringListItem(kCategoryNamesList, kDivertHeading) + " - ";
+      if (c >= 19 && c <= 21) text += StringListItem(kCategoryNamesList, kRestrictHeading) + " - ";
+      if (c >= 0) text += StringListItem(kCategoryNamesList, static_cast<size_t>(c));
       return text;
     }
     case MainView::kNone:

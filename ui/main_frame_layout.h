@@ -15,6 +15,9 @@
 
 namespace ui {
 
+// Item `index` of the ";" string list `listId` (empty past its end).
+std::string StringListItem(uint32_t listId, size_t index);
+
 // The settings panes, one per pane class; kNone for a category without a pane (a heading).
 enum class SettingsPane {
   kNone,

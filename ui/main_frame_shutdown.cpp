@@ -26,17 +26,6 @@
 
 namespace {
 
-enum : uint32_t {
-  IDT_DATA_UPDATE = 2,
-  IDT_RECONNECT = 3,
-  IDT_STARTUP = 4,
-  IDT_SMS = 5,
-  IDT_SHUTDOWN = 6,
-  IDT_CARD_POLL = 7,
-  IDT_BLINK = 9,
-  IDT_SIM_STATUS = 13,
-};
-
 constexpr uint32_t kIconWaiting = 278;
 constexpr uint32_t kIdsConfirmExit = 32799;
 constexpr uint32_t kIdsShuttingDown = 32829;

@@ -22,12 +22,6 @@ constexpr uint32_t kOnlineServices = 32779;
 // The size of the fixed-size placeholders (the form of a view of fixed size).
 const wxSize kFormSize(440, 300);
 
-std::string ListItem(uint32_t listId, size_t index) {
-  std::vector<std::string> items;
-  LoadStringList(listId, &items);
-  return index < items.size() ? items[index] : std::string();
-}
-
 // A plain panel that stands in for a view whose class is still to come: it names the view
 // and answers the view's UI-port calls by counting them.
 class PlaceholderView final : public wxPanel,
@@ -71,20 +65,20 @@ HostedView Placeholder(wxWindow* parent, const std::string& name, bool fixed) {
 HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc) {
   switch (kind) {
     case MainView::kStatus: {
-      HostedView v = Placeholder(parent, ListItem(kViewNamesList, 0), true);
+      HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 0), true);
       v.statusUi = static_cast<PlaceholderView*>(v.window);
       return v;
     }
     case MainView::kPhoneBook: {
-      HostedView v = Placeholder(parent, ListItem(kViewNamesList, 1), false);
+      HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 1), false);
       v.phoneBookUi = static_cast<PlaceholderView*>(v.window);
-      v.titleDetail = [] { return ListItem(kBookNamesList, 0); };
+      v.titleDetail = [] { return StringListItem(kBookNamesList, 0); };
       return v;
     }
     case MainView::kMessages: {
-      HostedView v = Placeholder(parent, ListItem(kViewNamesList, 2), false);
+      HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 2), false);
       v.messagesUi = static_cast<PlaceholderView*>(v.window);
-      v.titleDetail = [&doc] { return ListItem(kFolderNamesList, static_cast<size_t>(doc.GetMessagesViewFolder())); };
+      v.titleDetail = [&doc] { return StringListItem(kFolderNamesList, static_cast<size_t>(doc.GetMessagesViewFolder())); };
       return v;
     }
     case MainView::kSimToolkit: {
@@ -104,7 +98,7 @@ HostedView CreateSettingsPane(SettingsPane pane, wxWindow* parent, CGuiDoc&) {
   static const int kFirstCategory[] = {0, 1, 2, 5, 6, 9, 10, 11, 14, 19, 24};
   const int category = kFirstCategory[static_cast<size_t>(pane)];
   if (pane == SettingsPane::kNone) return {};
-  return Placeholder(parent, ListItem(kViewNamesList, 3) + ": " + ListItem(kCategoryNamesList, static_cast<size_t>(category)),
+  return Placeholder(parent, StringListItem(kViewNamesList, 3) + ": " + StringListItem(kCategoryNamesList, static_cast<size_t>(category)),
                      true);
 }
 
