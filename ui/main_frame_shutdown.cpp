@@ -100,7 +100,8 @@ void CMainFrame::OnClose(uintptr_t wParam) {
     removalToolClose_ = true;
     return;
   }
-  SaveWindowRect();
+  // A forced close (the fatal exit) leaves the stored rectangle alone too.
+  if (!forcedClose_) SaveWindowRect();
 }
 
 void CMainFrame::Shutdown() {

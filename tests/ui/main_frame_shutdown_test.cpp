@@ -20,8 +20,7 @@ namespace fs = std::filesystem;
 using MainFrameStop = uitest::MainFrameBench;
 
 // A card that is ready, with the window shown at a known place.
-void MakeReady(uitest::MainFrameBench& bench, CGuiDoc& doc, CMainFrame& frame) {
-  (void)bench;
+void MakeReady(CGuiDoc& doc, CMainFrame& frame) {
   NetworkStatusTestPeer::SetState(doc, GUIDOC_READY);
   frame.OnStatus();
   frame.Show();
@@ -31,7 +30,7 @@ TEST_F(MainFrameStop, RemovalToolsCloseAsksNothingLeavesTheRectangleAndEndsOnce)
   options_.Confirm = 1;
   options_.WindowRect = {10, 20, 410, 320};
   OpenFrame();
-  MakeReady(*this, *doc_, *frame_);
+  MakeReady(*doc_, *frame_);
   frame_->Move(200, 150);
   // The removal tool sends 101 closes 20 ms apart.
   for (int i = 0; i < 101; ++i) {
@@ -51,7 +50,7 @@ TEST_F(MainFrameStop, RemovalToolsCloseAsksNothingLeavesTheRectangleAndEndsOnce)
 TEST_F(MainFrameStop, ConfirmAnsweredNoKeepsEverythingRunning) {
   options_.Confirm = 1;
   OpenFrame();
-  MakeReady(*this, *doc_, *frame_);
+  MakeReady(*doc_, *frame_);
   frame_->SetTimer(2, 5000);
   frame_->SetTimer(3, 1000);
   frame_->answers.push_back(IDNO);
@@ -78,7 +77,7 @@ TEST_F(MainFrameStop, ConfirmAnsweredNoKeepsEverythingRunning) {
 TEST_F(MainFrameStop, ShutdownWaitIsBoundedEvenWhileDisconnecting) {
   options_.Confirm = 0;
   OpenFrame();
-  MakeReady(*this, *doc_, *frame_);
+  MakeReady(*doc_, *frame_);
   NetworkStatusTestPeer::SetConnectionState(*doc_, 1);  // a hang-up that never completes
   frame_->OnClose(0);
   Advance(200);
@@ -94,7 +93,7 @@ TEST_F(MainFrameStop, CardGoneDuringShutdownReopensInTheBackground) {
   options_.Confirm = 0;
   options_.AllowBackground = 1;
   OpenFrame();
-  MakeReady(*this, *doc_, *frame_);
+  MakeReady(*doc_, *frame_);
   frame_->OnClose(0);
   Advance(200);
   doc_->QueueEvent(GUIDOC_EV_CARD_EJECTED);
@@ -118,7 +117,7 @@ TEST_F(MainFrameStop, WaitingForTheCardClosesAtOnce) {
 
 TEST_F(MainFrameStop, TwoResumeBroadcastsResumeTheCardOnce) {
   OpenFrame();
-  MakeReady(*this, *doc_, *frame_);
+  MakeReady(*doc_, *frame_);
   platform::BroadcastPowerEvent(platform::PBT_APMSUSPEND);
   frame_->PumpMessages();
   ASSERT_TRUE(doc_->IsSuspended());
@@ -132,7 +131,7 @@ TEST_F(MainFrameStop, TwoResumeBroadcastsResumeTheCardOnce) {
 
 TEST_F(MainFrameStop, QuerySuspendHangsUpThenDrains) {
   OpenFrame();
-  MakeReady(*this, *doc_, *frame_);
+  MakeReady(*doc_, *frame_);
   maker_.link->dunInitialised = true;
   NetworkStatusTestPeer::SetConnectionState(*doc_, 1);
   int steps = 0;
@@ -160,7 +159,7 @@ TEST_F(MainFrameStop, FirmwareCommandTakesOneOfTwoRoutes) {
   config_.SupportDaraRarar = true;
   config_.UpdateURL = "https://update.example";
   OpenFrame();
-  MakeReady(*this, *doc_, *frame_);
+  MakeReady(*doc_, *frame_);
   // No image configured: the separate tool's question, then download mode.
   frame_->OnCommand(32925);
   ASSERT_EQ(frame_->texts.size(), 1u);
