@@ -61,17 +61,25 @@ class MainFrameOnCard : public linktest::LinkBench {
   // messages, the document's queue, the frame timers; the clock moves on while nothing
   // happens (to the DAL's next deadline when near, else by a timer tick).
   bool RunUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
+    using std::chrono::steady_clock;
+    const auto end = steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto lastActivity = steady_clock::now();
+    while (steady_clock::now() < end) {
       uitest::Pump();
       const int delivered = frame_->PumpMessages();
       // The pump's order: the frame's pending shutdown, then the document's events.
       if (frame_->CloseRequested()) frame_->Shutdown();
       if (doc_) doc_->ProcessEvents();
       if (done()) return true;
-      if (delivered != 0) continue;
-      wxMilliSleep(10);
-      if (frame_->PumpMessages() != 0) continue;
+      if (delivered != 0) {
+        lastActivity = steady_clock::now();
+        continue;
+      }
+      wxMilliSleep(5);
+      // The clock moves only after a quiet spell, so a card slow to answer on a loaded
+      // machine does not run into the DAL's time-outs.
+      if (steady_clock::now() - lastActivity < std::chrono::milliseconds(50)) continue;
+      lastActivity = steady_clock::now();
       platform::SteadyTime next;
       auto& clock = clock_.get();
       platform::Milliseconds step(100);
