@@ -8,7 +8,7 @@
 #include "platform/messages/message_folder.h"
 #include "platform/shell/open_document.h"
 #include "ui/dlg_base.h"
-#include "ui/interim_main_frame.h"
+#include "ui/main_frame.h"
 #include "ui/menu_builder.h"
 #include "ui/wx_text.h"
 
@@ -57,7 +57,10 @@ bool CGuiApp::InitInstance(const std::vector<std::string>& args) {
     return false;
   }
   maker_ = std::make_unique<CGuiDocPartsMaker>(m_config, m_options);
-  frame_ = new ui::InterimMainFrame(m_config);
+  frame_ = new CMainFrame(MainFrameApp{m_config, m_options, &m_eventLog, m_cmdInfo, m_settingsCategory,
+                                        m_reopenRequest, m_cardRestartCount});
+  if (!frame_->IsCreated()) return false;
+  frame_->SetFinalCloseHandler([this] { CloseFrameAndDocument(); });
   SetTopWindow(frame_);
   if (!OpenMainWindowReceiver()) return false;
   if (!OpenDocument(false)) return false;
@@ -110,7 +113,7 @@ bool CGuiApp::OpenDocument(bool background) {
   m_pDoc = new CGuiDoc(*frame_, *maker_, m_config, m_cmdInfo.demo != 0);
   frame_->SetDocument(m_pDoc);
   if (!m_pDoc->OnNewDocument()) return false;
-  if (!background) frame_->ShowMainWindow();
+  // The frame stays hidden until the card is ready.
   return frame_->StartCard(background);
 }
 
@@ -128,12 +131,18 @@ bool CGuiApp::ProcessIdle() {
 
 bool CGuiApp::FrameCloseRequested() { return frame_ != nullptr && frame_->CloseRequested(); }
 
-void CGuiApp::ShutdownFrame() {
+void CGuiApp::ShutdownFrame() { frame_->Shutdown(); }
+
+// The frame's final close: the document is saved and closed, then the window, which ends
+// the loop.
+void CGuiApp::CloseFrameAndDocument() {
   if (m_pDoc) m_pDoc->SaveModified();
   DeleteDocument();
   if (windowClass_) windowClass_->SetTarget(platform::kNullTarget);
   frame_->Destroy();
   frame_ = nullptr;
+  // The frame goes at the next idle time, and the loop ends with it.
+  wxWakeUpIdle();
 }
 
 void CGuiApp::ProcessDocumentEvents() { m_pDoc->ProcessEvents(); }
@@ -154,8 +163,8 @@ void CGuiApp::ReopenDocument() {
 
 int CGuiApp::HelpTopic(uint32_t data, uint32_t command) const {
   if (command != HELP_CONTEXT) return 0;
-  // The stand-in frame shows none of the views yet.
-  return ui::HelpTopicFor(data & 0xFFFF, ui::MainView::kNone, m_settingsCategory);
+  const ui::MainView view = frame_ ? frame_->ActiveViewKind() : ui::MainView::kNone;
+  return ui::HelpTopicFor(data & 0xFFFF, view, m_settingsCategory);
 }
 
 void CGuiApp::WinHelp(uint32_t data, uint32_t command) {

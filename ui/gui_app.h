@@ -26,9 +26,7 @@
 class CGuiDoc;
 class CGuiDocPartsMaker;
 
-namespace ui {
-class InterimMainFrame;
-}
+class CMainFrame;
 
 inline constexpr uint32_t HELP_CONTEXT = 0x0001;
 
@@ -82,11 +80,12 @@ class CGuiApp : public wxApp, public ui::CAppDeferredWork {
   void SetUpProfile();
   bool OpenDocument(bool background);
   void DeleteDocument();
+  void CloseFrameAndDocument();
 
   ui::SingleInstanceLock instanceLock_;
   std::unique_ptr<platform::MessageReceiver> windowClass_;  // the main window of class WinClass
   std::unique_ptr<CGuiDocPartsMaker> maker_;
-  ui::InterimMainFrame* frame_ = nullptr;
+  CMainFrame* frame_ = nullptr;
 };
 
 wxDECLARE_APP(CGuiApp);
