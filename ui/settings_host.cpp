@@ -53,8 +53,12 @@ void SettingsHost::ShowPane() {
 }
 
 void SettingsHost::PostSelectRow(int row) {
-  CallAfter([this, row] {
-    if (pane_) pane_->OnSelectCategory(row);
+  // As a message to the pane's window: it reaches the pane shown now, and is dropped when
+  // that pane has gone by the time it arrives.
+  if (!pane_) return;
+  const uint32_t target = pane_->PaneGeneration();
+  CallAfter([this, row, target] {
+    if (pane_ && pane_->PaneGeneration() == target) pane_->OnSelectCategory(row);
   });
 }
 

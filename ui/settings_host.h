@@ -34,7 +34,8 @@ class SettingsHost : public wxPanel {
   SettingsView* CurrentPane() const { return pane_; }
   CGuiDoc& Document() const { return doc_; }
 
-  // The category list's selection message to the pane shown when it arrives.
+  // The category list's selection message to the pane shown now (dropped when that pane
+  // has been replaced by the time the message arrives).
   void PostSelectRow(int row);
   // Each time a pane is shown, with its size (the frame fixes its own size to fit it).
   void SetPaneShownHook(std::function<void(const wxSize&)> hook) { paneShown_ = std::move(hook); }

@@ -87,6 +87,8 @@ class SettingsView : public wxPanel {
   // window itself is destroyed later, outside the pane's own handlers.
   void Retire();
   bool IsRetired() const { return retired_; }
+  // The generation this pane made current: its lists' context, and its identity.
+  uint32_t PaneGeneration() const { return generation_; }
 
   // ---- the operations a pane overrides (the defaults are the base behaviour)
   virtual void OnApplyDone();

@@ -138,7 +138,7 @@ class SettingsOnCard : public linktest::LinkBench {
     card_->ClearReceived();
     std::vector<std::string> lines;
     size_t start = 0;
-    for (size_t at; (at = received.find('\r', start)) != std::string::npos; start = at + 1)
+    for (size_t at; (at = received.find_first_of("\r\n", start)) != std::string::npos; start = at + 1)
       if (at > start) lines.push_back(received.substr(start, at - start));
     return lines;
   }

@@ -85,6 +85,15 @@ TEST_F(SettingsOnCard, RepeatedSelectMessagesSwitchOnce) {
   EXPECT_NE(dynamic_cast<ui::SettingsSMS*>(Pane()), nullptr);
   EXPECT_EQ(SettingsView::Generation(), before + 2) << "one pane retired, one made";
   EXPECT_EQ(SelectedRow(), 2);
+
+  // Two category commands in a row: the first pane's own selection message dies with it.
+  host_->SelectSettingsCategory(ui::SETTINGS_MY_NUMBERS);
+  host_->SelectSettingsCategory(ui::SETTINGS_SMS_CENTRE);
+  const uint32_t switched = SettingsView::Generation();
+  Settle();
+  EXPECT_EQ(SettingsView::Generation(), switched) << "no pane came or went afterwards";
+  EXPECT_EQ(host_->SettingsCategory(), ui::SETTINGS_SMS_CENTRE);
+  EXPECT_EQ(SelectedRow(), 2);
 }
 
 TEST_F(SettingsOnCard, AnAnswerForAnEarlierPaneLeavesTheNextAlone) {
@@ -141,6 +150,7 @@ TEST_F(SettingsOnCard, ARetrieveThatTimesOutShowsSimFailureAndStaysIdle) {
   ASSERT_NE(Pane(), nullptr);
   EXPECT_EQ(Pane()->StatusText(), "SIM Failure");
   EXPECT_EQ(Pane()->State(), SettingsView::STATE_IDLE);
+  uitest::Screenshot(frame_, "settings_view_sim_failure");
   EXPECT_FALSE(Pane()->FindWindow(ui::SettingsNumbers::IDC_VOICE_1)->IsEnabled());
   Pane()->UpdateCommandUi();
   EXPECT_FALSE(Pane()->FindWindow(ui::IDC_SETTINGS_APPLY)->IsEnabled());
