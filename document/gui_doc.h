@@ -282,6 +282,10 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   const COptions& Options() const;
   void SetEventLog(CEventLog* log) { eventLog_ = log; }
 
+  // ---- the settings panes
+  // The WLAN radio object (null while the document keeps none).
+  CGuiDocWireless* Wireless() { return wireless_.get(); }
+
   // The fixed request lists and the two further sinks.
   CDalRequestList& StatusList() { return statusList_; }
   CDalRequestList& PhonebookReadList() { return phonebookReadList_; }

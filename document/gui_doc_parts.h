@@ -193,6 +193,8 @@ class CGuiDocWireless {
   virtual void UpdateTrayIcon() {}
   // True exactly while a GPRS connection of the card is up.
   virtual void SetGprsActive(bool active) { (void)active; }
+  // The settings' 802.11 pane: starts the adapter's configuration.
+  virtual void LaunchConfigApplet() {}
 };
 
 // The SIM toolkit engine's attachment: initialised with the document, hooked into the

@@ -30,3 +30,5 @@ CGuiDocWirelessPart::~CGuiDocWirelessPart() = default;
 CWirelessDoc& CGuiDocWirelessPart::Radio() { return impl_->radio; }
 
 void CGuiDocWirelessPart::SetGprsActive(bool active) { impl_->radio.SetGprsActive(active); }
+
+void CGuiDocWirelessPart::LaunchConfigApplet() { impl_->radio.LaunchConfigApplet(); }

@@ -25,6 +25,7 @@ class CGuiDocWirelessPart final : public CGuiDocWireless {
 
   CUsageRecord* UsageRecord() override { return &usage_; }
   void SetGprsActive(bool active) override;
+  void LaunchConfigApplet() override;
   CWirelessDoc& Radio();
 
  private:
