@@ -7,3 +7,5 @@ set(libs ui toolui_wx document dun dal common platform)
 add_dependencies(test_ui qorww_RC fixture_RC)
 target_compile_definitions(test_ui PRIVATE QORWW_RES_FIXTURES="${CMAKE_BINARY_DIR}/res-fixtures")
 set(gui_tests ON)
+# The dialogs over a document read the simulated card.
+list(APPEND libs sim)
