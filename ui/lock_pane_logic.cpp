@@ -63,6 +63,24 @@ void SetFirstStatus(CDalData& item, int32_t status) {
   }
 }
 
+// A code change's set block: the "+CPWD" facility, the old and the new code.
+CDalData& FillCodeChange(CDalData& item, int32_t facility, const CChangePinAnswer& answer) {
+  auto* args = item.setParams.As<DalLockPasswordArgs>();
+  args->facility = facility;
+  CopyCode(args->oldPassword, answer.oldCode);
+  CopyCode(args->newPassword, answer.newCode);
+  return item;
+}
+
+// The new-PIN item's block: the PUK and the new PIN.
+CDalData& FillNewPin(CGuiDoc& doc, const CChangePinAnswer& answer) {
+  CDalData& item = doc.Item(GUIDOC_ITEM_NEW_PIN);
+  auto* args = item.setParams.As<DalNewPinArgs>();
+  CopyCode(args->oldPin, answer.oldCode);
+  CopyCode(args->newPin, answer.newCode);
+  return item;
+}
+
 }  // namespace
 
 // ---- common
@@ -157,13 +175,8 @@ void CPhoneLockPane::OnChangeCode() {
     return;
   }
   state_ = kPaneCodeChange;
-  CDalData& item = doc_.Item(kPhoneCodeItem);
-  auto* args = item.setParams.As<DalLockPasswordArgs>();
-  args->facility = kPswdPhone;
-  CopyCode(args->oldPassword, answer.oldCode);
-  CopyCode(args->newPassword, answer.newCode);
   CDalRequestList list;
-  list.AddSet(&item);
+  list.AddSet(&FillCodeChange(doc_.Item(kPhoneCodeItem), kPswdPhone, answer));
   SubmitStep(list);
 }
 
@@ -222,11 +235,7 @@ bool CSimLockPane::AddApplyRequests() {
     CChangePinAnswer answer = host_.PromptChangePin(kIdsEnterPuk, true, -1);
     if (!answer.ok) return false;
     state_ = kPanePukApply;
-    CDalData& newPin = doc_.Item(GUIDOC_ITEM_NEW_PIN);
-    auto* args = newPin.setParams.As<DalNewPinArgs>();
-    CopyCode(args->oldPin, answer.oldCode);
-    CopyCode(args->newPin, answer.newCode);
-    applyList_.AddSet(&newPin);
+    applyList_.AddSet(&FillNewPin(doc_, answer));
     if (!CountersUnsupported()) applyList_.AddGet(&counters);
     code = std::move(answer.newCode);
   } else {
@@ -264,11 +273,7 @@ void CSimLockPane::OnChangePin() {
     return;
   }
   state_ = kPaneCodeChange;
-  CDalData& pin = doc_.Item(kPinItem);
-  auto* args = pin.setParams.As<DalLockPasswordArgs>();
-  args->facility = kPswdSim;
-  CopyCode(args->oldPassword, answer.oldCode);
-  CopyCode(args->newPassword, answer.newCode);
+  CDalData& pin = FillCodeChange(doc_.Item(kPinItem), kPswdSim, answer);
   FillLockSet(answer.newCode);
   CDalData& counters = doc_.Item(kCountersItem);
   CDalRequestList list;
@@ -290,12 +295,8 @@ void CSimLockPane::Unblock() {
     return;
   }
   state_ = kPaneUnblock;
-  CDalData& newPin = doc_.Item(GUIDOC_ITEM_NEW_PIN);
-  auto* args = newPin.setParams.As<DalNewPinArgs>();
-  CopyCode(args->oldPin, answer.oldCode);
-  CopyCode(args->newPin, answer.newCode);
   CDalRequestList list;
-  list.AddSet(&newPin);
+  list.AddSet(&FillNewPin(doc_, answer));
   if (!CountersUnsupported()) list.AddGet(&doc_.Item(kCountersItem));
   SubmitStep(list);
 }

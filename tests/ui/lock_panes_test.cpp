@@ -115,6 +115,15 @@ class LockPanes : public uitest::CardDocBench {
     ASSERT_TRUE(RunUntil([&] { return sink.done; }, 20000));
     pane.UpdateControls();
   }
+  // The PIN request is on and one PIN attempt is left.
+  void PinOnAtTheLastAttempt() {
+    Card([](sim::CardState& s) {
+      s.sim.pinEnabled = true;
+      s.sim.pinVerified = true;
+      s.sim.pinRetries = 1;
+      return 0;
+    });
+  }
   // Runs the host's lists to their end.
   bool Settle() { return RunUntil([&] { return host_.pending == 0; }, 20000); }
   std::string Sent() { return card_->Received("qorww_CTRL0"); }
@@ -237,12 +246,7 @@ TEST_F(LockPanes, SimLockOnWithThePinAndCancelSendsNothing) {
 }
 
 TEST_F(LockPanes, WrongPinsAtTheLastAttemptsLeadToThePukAndANewPin) {
-  Card([](sim::CardState& s) {
-    s.sim.pinEnabled = true;
-    s.sim.pinVerified = true;
-    s.sim.pinRetries = 1;
-    return 0;
-  });
+  PinOnAtTheLastAttempt();
   ui::CSimLockPane pane(Doc(), host_);
   host_.pane = &pane;
   Retrieve(pane);
@@ -282,12 +286,7 @@ TEST_F(LockPanes, WrongPinsAtTheLastAttemptsLeadToThePukAndANewPin) {
 }
 
 TEST_F(LockPanes, PinChangeWithAWrongCodeThenABlockedPinGoesToTheUnblocking) {
-  Card([](sim::CardState& s) {
-    s.sim.pinEnabled = true;
-    s.sim.pinVerified = true;
-    s.sim.pinRetries = 1;
-    return 0;
-  });
+  PinOnAtTheLastAttempt();
   ui::CSimLockPane pane(Doc(), host_);
   host_.pane = &pane;
   Retrieve(pane);
