@@ -4,8 +4,8 @@
 # the toolkit's own leaks (lsan.supp).
 # The set-up tools' desktop windows (toolui_wx) are drawn here too.
 set(libs ui toolui_wx document dun dal common platform)
+# The views' sessions run on the simulated card through the real DAL.
+list(APPEND libs sim)
 add_dependencies(test_ui qorww_RC fixture_RC)
 target_compile_definitions(test_ui PRIVATE QORWW_RES_FIXTURES="${CMAKE_BINARY_DIR}/res-fixtures")
 set(gui_tests ON)
-# The dialogs over a document read the simulated card.
-list(APPEND libs sim)
