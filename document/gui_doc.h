@@ -506,6 +506,9 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   void EndShutdownWait();
   int32_t GetOpenRetries() const { return openRetries_; }
 
+  // ---- what the About and Information dialogs read
+  const std::string& GetDriverVersion() const { return driverVersion_; }
+
  private:
   static std::atomic<CGuiDoc*> current_;
 
