@@ -19,6 +19,7 @@
 #include "ui/dun_wizard_pages.h"
 #include "ui/message_box.h"
 #include "ui/modal_loop.h"
+#include "ui/prop_sheet_advanced.h"
 #include "ui/window_fit.h"
 #include "ui/wx_text.h"
 
@@ -251,6 +252,12 @@ const std::vector<DunCountryRow>& DUNWizard::CountryList(int* result) {
   }
   if (result) *result = countryResult_;
   return countries_;
+}
+
+int DUNWizard::ShowAdvanced() {
+  const auto kind = record_.type == DUN_PROFILE_CSD ? PropSheetAdvanced::kCsd : PropSheetAdvanced::kGprs;
+  PropSheetAdvanced sheet(this, kind, record_, csdRecords_, config_);
+  return sheet.DoModal();
 }
 
 int RunConnectionWizard(wxWindow* parent, const CModemConfig& config, const DUNWizard::Hooks& hooks) {

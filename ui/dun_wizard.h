@@ -122,8 +122,9 @@ class DUNWizard : public wxWizard {
 
   // The advanced settings of the working record (the APN and phone pages' "Advanced..."):
   // whether there are any to open, and opening them modally.
-  bool HasAdvanced() const { return false; }
-  void ShowAdvanced() {}
+  bool HasAdvanced() const { return true; }
+  // The GPRS or CSD sheet by the record's type; IDOK when it changed the record.
+  int ShowAdvanced();
 
   const CModemConfig& Config() const { return config_; }
   WizardBase* Page(WizardPageId id) const;
