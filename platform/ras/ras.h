@@ -303,4 +303,22 @@ RasGetConnectionStatisticsFn LookUpRasGetConnectionStatistics();
 // 603 when `size` bytes cannot hold the text and its terminator.
 DWORD RasGetErrorStringA(DWORD error, char* buffer, DWORD size);
 
+// ---- countries ----
+
+// One country of the dialling list, followed in the caller's buffer by its name (at
+// `countryNameOffset` bytes from the record's start, zero-terminated).
+struct RasCtryInfo {
+  DWORD size = sizeof(RasCtryInfo);
+  DWORD countryId = 0;      // in: the country asked for
+  DWORD nextCountryId = 0;  // the next country of the list; 0 after the last
+  DWORD countryCode = 0;    // the international dialling code
+  DWORD countryNameOffset = 0;
+};
+
+// The country `info->countryId` of the system's dialling list, its name in the buffer after
+// the record: `*bufferSize` in: the buffer's bytes, out: the bytes used or needed (603 when
+// they do not fit). 87 for a null argument or an id that is not in the list, 632 for a wrong
+// record size. The list starts at country id 1 and is walked by `nextCountryId`.
+DWORD RasGetCountryInfoA(RasCtryInfo* info, DWORD* bufferSize);
+
 }  // namespace platform

@@ -17,6 +17,8 @@ void ScriptHangUpsIgnored(int times);
 void ScriptLinger(Milliseconds linger);
 // Makes LookUpRasGetConnectionStatistics answer null, as on a system without the function.
 void SetStatisticsMissing(bool missing);
+// Makes RasGetCountryInfoA fail with `error` (0: answers again).
+void SetCountryInfoError(DWORD error);
 // Ends every call at once (DTR dropped, channel closed), waits for the calls' threads and
 // clears every script.
 void Reset();
