@@ -284,9 +284,7 @@ bool WizardType::OnKillActive(int) {
 
 WizardAPN::WizardAPN(DUNWizard& wizard) : WizardBase(wizard, WizardPageId::kApn, 142) {}
 
-bool WizardAPN::IsPageSkipped(const DunConnectionProfile& record) const {
-  return (record.disableWizardPages & DUN_SKIP_APN_PAGE) != 0;
-}
+bool WizardAPN::IsPageSkipped(const DunConnectionProfile& record) const { return IsWizardPageSkipped(Id(), record); }
 
 void WizardAPN::OnCreated() {
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
@@ -418,9 +416,7 @@ bool WizardPhone::OnKillActive(int) {
 
 WizardUser::WizardUser(DUNWizard& wizard) : WizardBase(wizard, WizardPageId::kUser, 137) {}
 
-bool WizardUser::IsPageSkipped(const DunConnectionProfile& record) const {
-  return (record.disableWizardPages & DUN_SKIP_USER_PAGE) != 0;
-}
+bool WizardUser::IsPageSkipped(const DunConnectionProfile& record) const { return IsWizardPageSkipped(Id(), record); }
 
 void WizardUser::OnCreated() {
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
