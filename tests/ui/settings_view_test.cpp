@@ -125,10 +125,9 @@ TEST_F(SettingsOnCard, AnAnswerForAnEarlierPaneLeavesTheNextAlone) {
   ASSERT_NE(dynamic_cast<ui::SettingsNumbers*>(Pane()), nullptr);
   EXPECT_EQ(Pane()->StatusText(), kRetrieving);
 
-  // Time runs on to the delayed answer only: the old list still runs on the card.
-  clockDriver_.AllowTimeouts(true);
-  ASSERT_TRUE(loop_->RunUntil([&] { return gdoc_->Item(GUIDOC_ITEM_SMS_CENTRE).IsValid(); }));
-  clockDriver_.AllowTimeouts(false);
+  // Time runs on to the delayed answer (not to any time-out): the old list still runs on
+  // the card.
+  clock_.get().Advance(std::chrono::seconds(5));
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Pane()->State(), SettingsView::STATE_READY);
   EXPECT_EQ(Pane()->StatusText(), "");
