@@ -3,6 +3,8 @@
 // answers, faults and time-outs, on the simulated card.
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include "tests/ui/settings_fixture.h"
@@ -185,6 +187,15 @@ TEST_F(SettingsOnCard, TheIdleUpdateDisablesButtonsWithoutAHandlerAndFollowsTheE
   Type(ui::SettingsSMS::IDC_NUMBER, gdoc_->GetServiceCenterNumber());
   Pane()->UpdateCommandUi();
   EXPECT_FALSE(apply->IsEnabled());
+
+  // A disabled list box sits on the button face; enabled, it has the usual colours.
+  auto* list = new wxListBox(Pane(), 4243);
+  list->Disable();
+  Pane()->UpdateCommandUi();
+  EXPECT_EQ(list->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  list->Enable();
+  Pane()->UpdateCommandUi();
+  EXPECT_FALSE(list->UseBgCol());
 }
 
 TEST_F(SettingsOnCard, WithARetrieveButtonTheUserStartsTheReadingWhileTheCardHasService) {
