@@ -3,7 +3,8 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
-#include <wx/listctrl.h>
+#include <wx/listbox.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -325,11 +326,23 @@ bool SettingsView::UpdateCommand(int controlId, wxWindow* control) {
 
 void SettingsView::UpdateCommandUi() {
   for (wxWindow* child : GetChildren()) {
+    if (dynamic_cast<wxListBox*>(child)) {
+      ColourListBox(child);
+      continue;
+    }
     if (!dynamic_cast<wxButton*>(child)) continue;
     const int id = child->GetId();
     if (UpdateCommand(id, child)) continue;
     if (!HandlesCommand(id)) child->Disable();
   }
+}
+
+void SettingsView::ColourListBox(wxWindow* list) {
+  const wxColour wanted = list->IsEnabled() ? wxNullColour : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+  const bool has = list->UseBgCol();
+  if (wanted.IsOk() == has && (!has || list->GetBackgroundColour() == wanted)) return;
+  list->SetBackgroundColour(wanted);
+  list->Refresh();
 }
 
 void SettingsView::OnIdle(wxIdleEvent& event) {

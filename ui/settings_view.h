@@ -117,7 +117,8 @@ class SettingsView : public wxPanel {
   void OnApply();
   void OnRetrieve() { Retrieve(); }
   // The idle update of the pane's buttons: each button's update rule runs, and a push
-  // button that has neither a rule nor a command handler is disabled.
+  // button that has neither a rule nor a command handler is disabled. A disabled list box
+  // gets the button face as its background, an enabled one the usual colours.
   void UpdateCommandUi();
   // The update rule of button `controlId`; false when the pane has none for it. The base
   // has the Apply rule: enabled in the ready state while the controls are modified.
@@ -186,6 +187,7 @@ class SettingsView : public wxPanel {
   void OnMenuUpdate(wxUpdateUIEvent& event);
   void OnChildFocus(wxFocusEvent& event);
   void FillCategoryList();
+  static void ColourListBox(wxWindow* list);
   void ReplaceCategoryList();
 
   static SettingsView* s_pCurrent;

@@ -73,7 +73,7 @@ class SettingsOnCard : public linktest::LinkBench {
     card_->ClearReceived();
   }
   void TearDown() override {
-    if (frame_) frame_->Destroy();
+    delete frame_;  // at once: no idle turn may reach a pane once the document is gone
     frame_ = nullptr;
     host_ = nullptr;
     uitest::Pump();

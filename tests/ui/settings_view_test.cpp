@@ -3,6 +3,8 @@
 // answers, faults and time-outs, on the simulated card.
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include "tests/ui/settings_fixture.h"
@@ -17,6 +19,22 @@ using settingstest::SettingsOnCard;
 using ui::SettingsView;
 
 constexpr const char* kRetrieving = "Retrieving requested information. Please wait.";
+
+// The own-numbers pane with a Retrieve button that needs network service, as the network
+// panes have one.
+class PaneWithRetrieve final : public ui::SettingsNumbers {
+ public:
+  using SettingsNumbers::SettingsNumbers;
+  void OnInitialUpdate() override {
+    new wxButton(this, ui::IDC_SETTINGS_RETRIEVE, "&Retrieve", wxPoint(116, 150));
+    SettingsNumbers::OnInitialUpdate();
+  }
+  bool UpdateCommand(int id, wxWindow* control) override {
+    if (id != ui::IDC_SETTINGS_RETRIEVE) return SettingsNumbers::UpdateCommand(id, control);
+    UpdateRetrieveButton(control);
+    return true;
+  }
+};
 
 TEST_F(SettingsOnCard, WithoutOptionalFlagsTheListEndsAtCurrentNetwork) {
   Show();
@@ -109,10 +127,9 @@ TEST_F(SettingsOnCard, AnAnswerForAnEarlierPaneLeavesTheNextAlone) {
   ASSERT_NE(dynamic_cast<ui::SettingsNumbers*>(Pane()), nullptr);
   EXPECT_EQ(Pane()->StatusText(), kRetrieving);
 
-  // Time runs on to the delayed answer only: the old list still runs on the card.
-  clockDriver_.AllowTimeouts(true);
-  ASSERT_TRUE(loop_->RunUntil([&] { return gdoc_->Item(GUIDOC_ITEM_SMS_CENTRE).IsValid(); }));
-  clockDriver_.AllowTimeouts(false);
+  // Time runs on to the delayed answer (not to any time-out): the old list still runs on
+  // the card.
+  clock_.get().Advance(std::chrono::seconds(5));
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Pane()->State(), SettingsView::STATE_READY);
   EXPECT_EQ(Pane()->StatusText(), "");
@@ -170,6 +187,71 @@ TEST_F(SettingsOnCard, TheIdleUpdateDisablesButtonsWithoutAHandlerAndFollowsTheE
   Type(ui::SettingsSMS::IDC_NUMBER, gdoc_->GetServiceCenterNumber());
   Pane()->UpdateCommandUi();
   EXPECT_FALSE(apply->IsEnabled());
+
+  // A disabled list box sits on the button face; enabled, it has the usual colours.
+  auto* list = new wxListBox(Pane(), 4243);
+  list->Disable();
+  Pane()->UpdateCommandUi();
+  EXPECT_EQ(list->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  list->Enable();
+  Pane()->UpdateCommandUi();
+  EXPECT_FALSE(list->UseBgCol());
+}
+
+TEST_F(SettingsOnCard, WithARetrieveButtonTheUserStartsTheReadingWhileTheCardHasService) {
+  Show(ui::SETTINGS_SMS_CENTRE);
+  Lines();
+  auto* pane = new PaneWithRetrieve(gdoc_.get());
+  ASSERT_TRUE(pane->Create(host_));
+  pane->OnInitialUpdate();
+  Settle();
+  wxWindow* retrieve = pane->FindWindow(ui::IDC_SETTINGS_RETRIEVE);
+  EXPECT_EQ(pane->State(), SettingsView::STATE_IDLE);
+  EXPECT_EQ(pane->StatusText(), "");
+  EXPECT_FALSE(pane->FindWindow(ui::SettingsNumbers::IDC_VOICE_2)->IsEnabled()) << "nothing read yet";
+  EXPECT_EQ(Lines().size(), 0u);
+
+  gdoc_->SetRadioState(kRadioOn);
+  pane->UpdateCommandUi();
+  EXPECT_TRUE(retrieve->IsEnabled());
+  uitest::Click(*pane, ui::IDC_SETTINGS_RETRIEVE);
+  EXPECT_EQ(pane->StatusText(), kRetrieving);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(pane->State(), SettingsView::STATE_READY);
+  EXPECT_EQ(ui::FromWx(dynamic_cast<wxTextCtrl*>(pane->FindWindow(ui::SettingsNumbers::IDC_VOICE_2))->GetValue()),
+            "+4917012345");
+
+  // Without service the button waits, with the network's state in the status line.
+  const struct {
+    int creg;
+    bool radioOn;
+    bool neverNoService;
+    const char* text;
+  } cases[] = {
+      {0, true, false, "No Service"},
+      {0, true, true, "Searching..."},
+      {2, true, false, "Searching..."},
+      {3, true, false, "Registration Denied"},
+      {0, false, false, "Radio disabled"},
+  };
+  for (const auto& c : cases) {
+    card_->SetRegistration(c.creg, 0);
+    CDalDataMgr::Queue(gdoc_->StatusList());
+    ASSERT_TRUE(Settle());
+    gdoc_->SetRadioState(c.radioOn ? kRadioOn : kRadioOff);
+    config_.NeverDisplayNoService = c.neverNoService;
+    pane->UpdateCommandUi();
+    EXPECT_FALSE(retrieve->IsEnabled()) << c.text;
+    EXPECT_EQ(pane->StatusText(), c.text);
+  }
+  card_->SetRegistration(1, 1);
+  CDalDataMgr::Queue(gdoc_->StatusList());
+  ASSERT_TRUE(Settle());
+  gdoc_->SetRadioState(kRadioOn);
+  pane->UpdateCommandUi();
+  EXPECT_TRUE(retrieve->IsEnabled());
+  EXPECT_EQ(pane->StatusText(), "") << "the network text goes once the card has service";
+  pane->Destroy();
 }
 
 }  // namespace
