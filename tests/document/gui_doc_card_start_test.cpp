@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "common/modem_config.h"
@@ -21,7 +24,6 @@
 #include "platform/trace.h"
 #include "sim/card.h"
 #include "sim/card_devices.h"
-#include "tests/document/doc_frame.h"
 #include "tests/document/fake_gui_doc_ui.h"
 #include "tests/document/modem_link_fixture.h"
 #include "tests/document/shipped_texts.h"
@@ -58,8 +60,29 @@ class GuiDocCardStart : public linktest::LinkBench {
     SetMainWindow(platform::kNullTarget);
   }
 
-  // The frame's loop until `done` holds (bounded, real time).
-  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 60000) { return frame_.RunUntil(done, timeoutMs); }
+  // The frame's part: the link's notifications and the document's posted events, then the
+  // queue run as the outermost loop runs it; the clock moves on over the DAL's short
+  // pauses; until `done` holds (bounded, real time).
+  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      frame_.Pump();
+      gdoc_->ProcessEvents();
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::unique_lock<std::mutex> g(m_);
+      if (!cv_.wait_for(g, std::chrono::milliseconds(5), [&] { return posts_ != 0; })) {
+        g.unlock();
+        platform::SteadyTime next;
+        if (clock_.get().NextDeadline(&next)) {
+          const auto ahead = std::chrono::ceil<platform::Milliseconds>(next - clock_.get().SteadyNow());
+          if (ahead.count() > 0 && ahead <= std::chrono::milliseconds(500)) clock_.get().Advance(ahead);
+        }
+        continue;
+      }
+      posts_ = 0;
+    }
+  }
 
   doctest::ShippedTexts texts_;
   platform::ScopedManualClock clock_;
@@ -69,8 +92,14 @@ class GuiDocCardStart : public linktest::LinkBench {
   COptions options_;
   doctest::FakeGuiDocUi ui_;
   CGuiDocPartsMaker maker_{config_, options_};
+  std::mutex m_;
+  std::condition_variable cv_;
+  int posts_ = 0;
+  platform::MessageTarget frame_{[this](const platform::Message& m) {
+    if (m.message == WM_DAL_NOTIFY) gdoc_->PumpDalEvents();
+    if (m.message == WM_GUIDOC_EVENT) gdoc_->QueueEvent(static_cast<int32_t>(m.wParam));
+  }};
   std::unique_ptr<CGuiDoc> gdoc_;
-  doctest::DocFrame frame_{clock_.get(), [this] { return gdoc_.get(); }};
   platform::TraceCapture trace_;
 };
 
@@ -86,6 +115,11 @@ TEST_F(GuiDocCardStart, PinTypedToReadyThenShutdown) {
   }
   ui_.passwords.push_back(doctest::PasswordOk(kPin));
 
+  frame_.SetWake([this] {
+    std::lock_guard<std::mutex> g(m_);
+    ++posts_;
+    cv_.notify_all();
+  });
   SetMainWindow(frame_.Handle());
   gdoc_ = std::make_unique<CGuiDoc>(ui_, maker_, config_, false);
   ASSERT_TRUE(gdoc_->BeginInitialize(false));
