@@ -110,6 +110,10 @@ struct Settings {
   // Call barring facilities and their network password.
   std::map<std::string, std::map<int, bool>> barring;
   std::string barringPassword = "0000";
+  // The card's own phone lock ("PS"): 0 off, 1 automatic (locked at every SIM change),
+  // 2 on; set with the modes 0, 1 and 10 and its code.
+  int phoneLock = 0;
+  std::string phoneCode = "0000";
   bool callWaiting = false;
   std::map<int, std::string> preferred = {{1, "26201"}, {2, "23203"}};
   int preferredSlots = 32;
@@ -274,6 +278,17 @@ SIM_SERVICE(settings) {
     sim::CardState& st = cmd.card.State();
     std::vector<std::string> a = cmd.Args();
     int mode = 0;
+    if (!a.empty() && a[0] == "PS") {
+      if (a.size() < 2 || !cmd.IntArg(1, &mode)) return Result::Error();
+      if (mode == 2) {
+        cmd.Reply("+CLCK: " + Num(S(cmd).phoneLock));
+        return Result::Ok();
+      }
+      if (mode != 0 && mode != 1 && mode != 10) return Result::Error();
+      if (a.size() < 3 || a[2] != S(cmd).phoneCode) return Result::Cme(16);
+      S(cmd).phoneLock = mode == 0 ? 0 : mode == 10 ? 2 : 1;
+      return Result::Ok();
+    }
     if (a.size() < 2 || !cmd.IntArg(1, &mode) || mode < 0 || mode > 2) return Result::Error();
     const std::string fac = a[0];
     if (fac == "SC") {
@@ -323,7 +338,8 @@ SIM_SERVICE(settings) {
     std::vector<std::string> a = cmd.Args();
     if (a.size() < 3) return Result::Error();
     std::string* secret = nullptr;
-    if (a[0] == "SC") secret = &st.sim.pin;
+    if (a[0] == "PS") secret = &S(cmd).phoneCode;
+    else if (a[0] == "SC") secret = &st.sim.pin;
     else if (a[0] == "P2") secret = &st.sim.pin2;
     else if (IsBarring(a[0])) secret = &S(cmd).barringPassword;
     if (!secret) return Result::Cme(4);

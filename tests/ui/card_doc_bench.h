@@ -6,24 +6,21 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "common/modem_config.h"
 #include "common/options.h"
 #include "document/gui_doc.h"
 #include "document/gui_doc_maker.h"
-#include "document/gui_doc_messages.h"
 #include "document/main_window.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/trace.h"
 #include "sim/card.h"
 #include "sim/card_devices.h"
+#include "tests/document/doc_frame.h"
 #include "tests/document/fake_gui_doc_ui.h"
 #include "tests/document/modem_link_fixture.h"
 #include "tests/ui/gui_test_env.h"
@@ -43,11 +40,6 @@ class CardDocBench : public linktest::LinkBench {
     options_.RadioAutoOff = 1;
     options_.RadioReset = 0;
     options_.SuppressFwPrompt = 1;
-    frame_.SetWake([this] {
-      std::lock_guard<std::mutex> g(m_);
-      ++posts_;
-      cv_.notify_all();
-    });
     SetMainWindow(frame_.Handle());
   }
   ~CardDocBench() override {
@@ -70,29 +62,8 @@ class CardDocBench : public linktest::LinkBench {
            RunUntil([&] { return !gdoc_->GetImsi().empty() && !gdoc_->GetSimSerialNumber().empty(); });
   }
 
-  // The frame's part: the link's notifications and the document's posted events, then the
-  // queue run as the outermost loop runs it; the clock moves on over the DAL's short pauses;
-  // until `done` holds (bounded, real time).
-  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      frame_.Pump();
-      if (gdoc_) gdoc_->ProcessEvents();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() >= end) return false;
-      std::unique_lock<std::mutex> g(m_);
-      if (!cv_.wait_for(g, std::chrono::milliseconds(5), [&] { return posts_ != 0; })) {
-        g.unlock();
-        platform::SteadyTime next;
-        if (clock_.get().NextDeadline(&next)) {
-          const auto ahead = std::chrono::ceil<platform::Milliseconds>(next - clock_.get().SteadyNow());
-          if (ahead.count() > 0 && ahead <= std::chrono::milliseconds(500)) clock_.get().Advance(ahead);
-        }
-        continue;
-      }
-      posts_ = 0;
-    }
-  }
+  // The frame's loop until `done` holds (bounded, real time).
+  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 60000) { return frame_.RunUntil(done, timeoutMs); }
 
   // Reads or changes the simulated card under its lock.
   template <class F>
@@ -109,15 +80,8 @@ class CardDocBench : public linktest::LinkBench {
   COptions options_;
   doctest::FakeGuiDocUi ui_;
   CGuiDocPartsMaker maker_{config_, options_};
-  std::mutex m_;
-  std::condition_variable cv_;
-  int posts_ = 0;
-  platform::MessageTarget frame_{[this](const platform::Message& m) {
-    if (!gdoc_) return;
-    if (m.message == WM_DAL_NOTIFY) gdoc_->PumpDalEvents();
-    if (m.message == WM_GUIDOC_EVENT) gdoc_->QueueEvent(static_cast<int32_t>(m.wParam));
-  }};
   std::unique_ptr<CGuiDoc> gdoc_;
+  doctest::DocFrame frame_{clock_.get(), [this] { return gdoc_.get(); }};
   platform::TraceCapture trace_;
 };
 

@@ -150,22 +150,30 @@ TEST(PhoneLockModes, OnOffAutomaticAndTheStatusesThatLoadThem) {
 TEST_F(LockPanes, PhoneLockSendsTheModeOfTheChosenRadioAndAsksAgainAfterAWrongCode) {
   ui::CPhoneLockPane pane(Doc(), host_);
   host_.pane = &pane;
-  card_->InjectFault("+CLCK", sim::Fault::Lines({"+CLCK: 1"}));  // the card's own phone lock
   Retrieve(pane);
-  EXPECT_EQ(pane.Loaded(), ui::CPhoneLockPane::kAutomatic);
+  EXPECT_EQ(pane.Loaded(), ui::CPhoneLockPane::kOff);  // the card's lock is off
   EXPECT_FALSE(pane.IsModified());
+
+  // The card's code first: its factory code becomes one of ours.
+  card_->ClearReceived();
+  host_.changes.push_back(Change("0000", "4711"));
+  pane.OnChangeCode();
+  ASSERT_TRUE(Settle());
+  EXPECT_NE(Sent().find("AT+CPWD=\"PS\",\"0000\",\"4711\""), std::string::npos) << Sent();
+  EXPECT_EQ(pane.State(), ui::kPaneReady);
+  EXPECT_EQ(host_.status, "");
 
   const struct {
     int radio;
     const char* line;
   } sets[] = {{ui::CPhoneLockPane::kOn, "AT+CLCK=\"PS\",10,\"4711\",0"},
+              {ui::CPhoneLockPane::kAutomatic, "AT+CLCK=\"PS\",1,\"4711\",0"},
               {ui::CPhoneLockPane::kOff, "AT+CLCK=\"PS\",0,\"4711\",0"},
               {ui::CPhoneLockPane::kAutomatic, "AT+CLCK=\"PS\",1,\"4711\",0"}};
   for (const auto& c : sets) {
     card_->ClearReceived();
     pane.Choose(c.radio);
     EXPECT_TRUE(pane.IsModified());
-    card_->InjectFault("+CLCK", sim::Fault::Lines({}));
     host_.passwords.push_back(Code("4711"));
     host_.Apply();
     ASSERT_TRUE(Settle());
@@ -173,13 +181,16 @@ TEST_F(LockPanes, PhoneLockSendsTheModeOfTheChosenRadioAndAsksAgainAfterAWrongCo
     EXPECT_EQ(pane.Loaded(), c.radio);
     EXPECT_EQ(pane.State(), ui::kPaneReady);
     EXPECT_EQ(host_.status, "");
+    // What the card holds now loads the same radio.
+    Doc().Item(GUIDOC_ITEM_PHONE_LOCK).Invalidate();
+    Retrieve(pane);
+    EXPECT_EQ(pane.Loaded(), c.radio);
   }
-  EXPECT_EQ(host_.calls.front(), "password Enter the Phone Lock code | Enter PIN code: | -1");
+  EXPECT_EQ(host_.calls.back(), "password Enter the Phone Lock code | Enter PIN code: | -1");
 
   // A wrong code: the line and a box, and the prompt again (cancelled: nothing more sent).
   host_.calls.clear();
   pane.Choose(ui::CPhoneLockPane::kOn);
-  card_->InjectFault("+CLCK", sim::Fault::Cme(16));
   host_.passwords.push_back(Code("8642"));
   host_.Apply();
   ASSERT_TRUE(Settle());
@@ -196,8 +207,7 @@ TEST_F(LockPanes, PhoneCodeChangeAsksAgainAfterAWrongCodeAndACancelLeavesThePane
   ui::CPhoneLockPane pane(Doc(), host_);
   host_.pane = &pane;
   EXPECT_TRUE(pane.CanChangeCode());
-  card_->InjectFault("+CPWD", sim::Fault::Cme(16));
-  host_.changes.push_back(Change("4711", "2580"));
+  host_.changes.push_back(Change("4711", "2580"));  // not the card's code
   card_->ClearReceived();
   pane.OnChangeCode();
   EXPECT_FALSE(pane.CanChangeCode());
