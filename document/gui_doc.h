@@ -159,6 +159,8 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   int32_t GetSimSlotsTotal() const { return simSlotsTotal_; }
   int32_t GetSimSlotsUsed() const { return simSlotsUsed_; }
   void SetPhoneBookShown(int32_t book) { phoneBookShown_ = book; }
+  // The book the phone-book commands work on: 0 the SIM book, 1 the saved book.
+  int32_t GetPhoneBookShown() const { return phoneBookShown_; }
 
   // The status display: the status view and, while it is active, every view.
   void RefreshStatus() override;

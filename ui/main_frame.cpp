@@ -7,7 +7,6 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
-#include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
 #include <filesystem>
@@ -20,15 +19,20 @@
 #include "document/gui_doc_messages.h"
 #include "document/main_window.h"
 #include "dun/dun_status.h"
-#include "ui/code_prompt.h"
 #include "ui/command_ids.h"
+#include "ui/dlg_cell_broadcast.h"
 #include "ui/dlg_connect.h"
+#include "ui/dlg_password.h"
+#include "ui/dlg_sms_message.h"
 #include "ui/gui_command_line.h"
+#include "ui/icon_status_bar.h"
 #include "ui/main_frame_progress.h"
-#include "ui/main_frame_tray.h"
 #include "ui/menu_builder.h"
 #include "ui/message_box.h"
+#include "ui/named_sound.h"
 #include "ui/res_format.h"
+#include "ui/settings_host.h"
+#include "ui/tray_icon.h"
 #include "ui/single_instance.h"
 #include "ui/wx_text.h"
 #include "ui/wx_timers.h"
@@ -42,11 +46,6 @@ constexpr uint32_t kIdsSimUpdating = 32790;  // the progress window's caption
 constexpr uint32_t kIdsFirmwareUpdateItem = 32926;
 constexpr int kCmdFirmwareUpdate = 32925;
 constexpr int kCmdConnectionWizard = 32775;
-constexpr int kCmdExit = 57665;
-constexpr int kCmdToolBar = 59392;
-constexpr int kCmdStatusBar = 59393;
-constexpr int kCmdHideToTray = 32927;
-constexpr int kStatusBarFields = 6;
 
 // The art that stands for each tool button.
 wxArtID ButtonArt(int command) {
@@ -129,11 +128,7 @@ void CMainFrame::PreCreateWindow() {
 
 bool CMainFrame::OnCreate() {
   DebugTrace("Mainfrm oncreate");
-  wxStatusBar* bar = CreateStatusBar(kStatusBarFields);
-  if (bar == nullptr) return false;
-  // The message pane, the icon pane (16 pixels, no text), CAPS, OVR, NUM, SCRL.
-  const int widths[kStatusBarFields] = {-1, 16, 40, 40, 40, 40};
-  bar->SetStatusWidths(kStatusBarFields, widths);
+  if (ui::CreateIconStatusBar(this) == nullptr) return false;
 
   ui::MenuTemplate menu;
   std::string error;
@@ -160,7 +155,7 @@ bool CMainFrame::OnCreate() {
   if (app_.options.WindowRect.right - app_.options.WindowRect.left < 1)
     SetClientSize(wxSize(std::max(mainBar_->GetBestSize().x + 8, 640), 440));
 
-  ui::TrayCreate();
+  TrayCreate();
   SetTitleText(std::string());
   if (app_.options.ShowDarararar == 0 || !app_.config.SupportDaraRarar) ShowFirmwareUpdateMenu(false);
   RegisterDeviceEvents();
@@ -225,7 +220,7 @@ void CMainFrame::LoadMainToolBar() {
 // ---- views
 
 void CMainFrame::SetDocument(CGuiDoc* doc) {
-  if (doc != doc_ && doc != nullptr && doc_ == nullptr && (!views_.empty() || !panes_.empty())) DropViews();
+  if (doc != doc_ && doc != nullptr && doc_ == nullptr && !views_.empty()) DropViews();
   doc_ = doc;
 }
 
@@ -233,9 +228,7 @@ void CMainFrame::DropViews() {
   activeView_ = nullptr;
   activeKind_ = ui::MainView::kNone;
   for (auto& [kind, view] : views_) view.window->Destroy();
-  for (auto& [pane, view] : panes_) view.window->Destroy();
   views_.clear();
-  panes_.clear();
 }
 
 void CMainFrame::OnStatus() { SwitchToView(ui::MainView::kStatus); }
@@ -245,10 +238,30 @@ void CMainFrame::OnOnlineServices() { SwitchToView(ui::MainView::kSimToolkit); }
 
 void CMainFrame::SwitchToView(ui::MainView kind) {
   if (IsActive(kind) || doc_ == nullptr) return;
+  if (ui::HostedView* view = View(kind)) ActivateView(view, kind);
+}
+
+ui::HostedView* CMainFrame::View(ui::MainView kind) {
   auto it = views_.find(kind);
-  if (it == views_.end()) it = views_.emplace(kind, ui::CreateMainView(kind, viewArea_, *doc_)).first;
-  if (it->second.window == nullptr) return;
-  ActivateView(&it->second, kind);
+  if (it == views_.end()) {
+    it = views_.emplace(kind, ui::CreateMainView(kind, viewArea_, *doc_)).first;
+    if (kind == ui::MainView::kSettings) HostSettings(it->second);
+  }
+  return it->second.window ? &it->second : nullptr;
+}
+
+// The settings host shows the pane of the application's category each time the view is
+// shown; a pane chosen from a pane's own category list becomes that category, and the
+// frame fits the new pane and names it in the title.
+void CMainFrame::HostSettings(ui::HostedView& view) {
+  auto* host = dynamic_cast<ui::SettingsHost*>(view.window);
+  if (host == nullptr) return;
+  view.initialUpdate = [this, host] { host->SelectSettingsCategory(app_.settingsCategory); };
+  host->SetPaneShownHook([this, host](const wxSize&) {
+    app_.settingsCategory = host->SettingsCategory();
+    if (fixedSize_) FitToView();
+    UpdateTitle();
+  });
 }
 
 void CMainFrame::ShowSettingsView() {
@@ -260,9 +273,7 @@ void CMainFrame::ShowSettingsView() {
     ActivateView(nullptr, ui::MainView::kNone);
     return;
   }
-  auto it = panes_.find(pane);
-  if (it == panes_.end()) it = panes_.emplace(pane, ui::CreateSettingsPane(pane, viewArea_, *doc_)).first;
-  ActivateView(&it->second, ui::MainView::kSettings);
+  if (ui::HostedView* view = View(ui::MainView::kSettings)) ActivateView(view, ui::MainView::kSettings);
 }
 
 void CMainFrame::SelectSettingsCategory(int category) {
@@ -435,8 +446,6 @@ void CMainFrame::AppendViewMenuItem(uint32_t commandId, const std::string& text)
 void CMainFrame::UpdateAllViews() {
   for (auto& [kind, view] : views_)
     if (view.update) view.update();
-  for (auto& [pane, view] : panes_)
-    if (view.update) view.update();
 }
 
 CStatusViewUi* CMainFrame::StatusView() {
@@ -455,48 +464,6 @@ CPhoneBookViewUi* CMainFrame::PhoneBookView() {
 }
 
 // ---- commands and messages
-
-void CMainFrame::OnMenu(wxCommandEvent& event) { OnCommand(ui::FromWxCommandId(event.GetId())); }
-
-void CMainFrame::OnUpdateViewCommand(wxUpdateUIEvent& event) {
-  switch (ui::FromWxCommandId(event.GetId())) {
-    case 32774: event.Check(IsActive(ui::MainView::kStatus)); break;
-    case 32771: event.Check(IsSettingsViewActive()); break;
-    case 32773: event.Check(IsActive(ui::MainView::kPhoneBook)); break;
-    case 32772: event.Check(IsActive(ui::MainView::kMessages)); break;
-    case 32779: event.Check(IsActive(ui::MainView::kSimToolkit)); break;
-    default: break;
-  }
-}
-
-void CMainFrame::OnCommand(int commandId) {
-  switch (commandId) {
-    case 32774: OnStatus(); break;
-    case 32771: ShowSettingsView(); break;
-    case 32773: OnPhoneBook(); break;
-    case 32772: OnSmsMessages(); break;
-    case 32779: OnOnlineServices(); break;
-    case ui::ID_SHOW_MAIN_WINDOW: ShowMainWindow(); break;
-    case kCmdFirmwareUpdate: OnModemSoftwareUpdate(); break;
-    case kCmdExit: Close(); break;
-    case kCmdHideToTray:
-      Iconize(false);
-      Hide();
-      break;
-    case kCmdToolBar:
-    case kCmdStatusBar: {
-      wxWindow* bar = commandId == kCmdToolBar ? static_cast<wxWindow*>(mainBar_) : GetStatusBar();
-      bar->Show(!bar->IsShown());
-      if (commandId == kCmdToolBar) secondaryBar_->Show(mainBar_->IsShown());
-      Layout();
-      if (fixedSize_) FitToView();
-      break;
-    }
-    default:
-      DebugTrace("Mainfrm: command %d is not handled here", commandId);
-      break;
-  }
-}
 
 void CMainFrame::OnMessage(const platform::Message& m) {
   switch (m.message) {
@@ -583,11 +550,11 @@ int CMainFrame::MessageBoxText(const std::string& text, const std::string& capti
 }
 
 CPasswordAnswer CMainFrame::DlgPassword(const std::string& caption, const std::string& label, int attempts) {
-  return ui::PromptCardCode(nullptr, caption, label, attempts);
+  return ui::PromptPassword(nullptr, caption, label, attempts);
 }
 
 CChangePinAnswer CMainFrame::DlgChangePin(uint32_t titleId, const std::string& label, bool pukMode, int attempts) {
-  return ui::PromptChangeCardCode(this, LoadResString(titleId), label, pukMode, attempts);
+  return ui::PromptChangePin(this, titleId, label, pukMode, attempts);
 }
 
 CConnectAnswer CMainFrame::DlgConnect(const std::string& connectionName, const std::string& userName) {
@@ -601,7 +568,7 @@ CProgressUi* CMainFrame::DlgProgress(CProgressUi** ownerSlot, int steps, uint32_
 void CMainFrame::CreateProgress(int steps) {
   if (progress_) progress_->Finish();
   if (steps <= 0) return;
-  ui::TraySetMenuMode(2);
+  TraySetMenuMode(2);
   Enable(false);
   progress_ = new ui::FrameProgress(this, &progress_, steps, LoadResString(kIdsSimUpdating));
 }
@@ -612,19 +579,14 @@ void CMainFrame::StepProgress() {
 
 void CMainFrame::CloseProgress() {
   if (progress_) progress_->Finish();
-  ui::TraySetMenuMode(0);
+  TraySetMenuMode(0);
   Enable(true);
 }
 
-void CMainFrame::DlgCellBroadcast(int channel, const std::string& text) {
-  DebugTrace("Mainfrm: cell broadcast on channel %d (%zu bytes)", channel, text.size());
-}
+void CMainFrame::DlgCellBroadcast(int channel, const std::string& text) { ui::ShowCellBroadcast(this, channel, text); }
 
-void CMainFrame::DlgSmsMessage(const DalSmsRecord&) { DebugTrace("Mainfrm: class 0 message"); }
-
-void CMainFrame::UpdateTrayTip(bool radioOn, int signalBars, int coverage, int registration, int connectionState,
-                               const std::string& connectionName) {
-  ui::TrayUpdateTip(radioOn, signalBars, coverage, registration, connectionState, connectionName);
+void CMainFrame::DlgSmsMessage(const DalSmsRecord& record) {
+  if (doc_) ui::ShowSmsMessage(this, *doc_, record);
 }
 
 bool CMainFrame::SetTimer(uint32_t timerId, uint32_t intervalMs) {
@@ -638,7 +600,7 @@ bool CMainFrame::SetTimer(uint32_t timerId, uint32_t intervalMs, TimerProc proc)
 
 bool CMainFrame::KillTimer(uint32_t timerId) { return timers_->KillTimer(timerId); }
 
-void CMainFrame::PlaySound(const std::string&) { wxBell(); }
+void CMainFrame::PlaySound(const std::string& soundName) { ui::PlayNamedSound(soundName); }
 
 void CMainFrame::FatalErrorExit(bool show, uint32_t stringId) {
   ui::FatalErrorExit(*this, app_.config, show, stringId);

@@ -33,6 +33,8 @@ class wxStaticBitmap;
 class wxToolBar;
 
 namespace ui {
+class CTrayIcon;
+class PhoneBookViewAccess;
 class DlgSplash;
 class FrameProgress;
 }
@@ -157,6 +159,9 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   wxWindow* BoxParent() override { return this; }
   bool IsForcedClose() const { return forcedClose_; }
 
+  // ---- the tray icon (main_frame_tray.cpp); null while there is none
+  ui::CTrayIcon* Tray() const { return tray_.get(); }
+
   // ---- the card's life (main_frame_card.cpp)
   // Starts the card (in the background: only waits for it); false when the program ends.
   bool StartCard(bool background);
@@ -204,11 +209,23 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   void OnCloseWindow(wxCloseEvent& event);
   void OnMenu(wxCommandEvent& event);
   void OnUpdateViewCommand(wxUpdateUIEvent& event);
+  // The dialogs' commands (main_frame_commands.cpp).
+  void OnConnectionWizard();
+  void OnPreferences();
+  void OnAddNewEntry();
+  // Find, Export and Import of the phone book, over the phone-book view.
+  void OnPhoneBookFile(int commandId);
+  // What the phone-book dialogs use of the phone-book view (made when not yet made); null
+  // while the view is not one that gives it.
+  ui::PhoneBookViewAccess* PhoneBookAccess();
   void OnMaximize(wxMaximizeEvent& event);
   void OnIconize(wxIconizeEvent& event);
   void OnMoveOrSize();
   // Switches to a main view (not settings); nothing when it is already active.
   void SwitchToView(ui::MainView kind);
+  // The view of a kind, made the first time it is asked for; null when it has no window.
+  ui::HostedView* View(ui::MainView kind);
+  void HostSettings(ui::HostedView& view);
   // Hides the active view and shows `view` (null: none) as `kind`.
   void ActivateView(ui::HostedView* view, ui::MainView kind);
   void FitToView();
@@ -229,6 +246,13 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   void DrainStep();
   // The document's link is open: from the card's open until the document has terminated.
   bool LinkOpen() const;
+  // The tray icon: made when none exists; a picture with the tip kept or replaced; the
+  // menu mode; the icon deleted.
+  void TrayCreate();
+  void TraySetIcon(uint32_t iconId);
+  void TraySetIcon(uint32_t iconId, const std::string& tip);
+  void TraySetMenuMode(int mode);
+  void TrayRemove();
   // The text of the menu item of a command (the tool buttons' tips), without "&" and shortcut.
   std::string CommandText(int commandId) const;
 
@@ -249,7 +273,6 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
 
   // views
   std::map<ui::MainView, ui::HostedView> views_;
-  std::map<ui::SettingsPane, ui::HostedView> panes_;
   ui::HostedView* activeView_ = nullptr;
   ui::MainView activeKind_ = ui::MainView::kNone;
   bool titleFromView_ = true;
@@ -284,4 +307,5 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   uint64_t powerNotify_ = 0;
   std::function<void()> finalClose_;
   std::function<void()> drainStep_;
+  std::unique_ptr<ui::CTrayIcon> tray_;
 };

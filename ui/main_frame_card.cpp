@@ -19,7 +19,6 @@
 #include "ui/dlg_splash.h"
 #include "ui/gui_command_line.h"
 #include "ui/main_frame.h"
-#include "ui/main_frame_tray.h"
 #include "ui/menu_builder.h"
 #include "ui/res_format.h"
 #include "ui/shortcut_repair.h"
@@ -63,13 +62,13 @@ bool CMainFrame::StartCard(bool background) {
   }
   if (!app_.options.AllowBackground) return false;
   if (app_.options.HideTrayInBackground) {
-    ui::TrayRemove();
+    TrayRemove();
     SetTitleText("Hidden Background");
   } else {
-    ui::TraySetIcon(kIconWaiting, cardPresent_ ? LoadResString(kIdsSafeToStop)
+    TraySetIcon(kIconWaiting, cardPresent_ ? LoadResString(kIdsSafeToStop)
                                                : ui::LoadConfigString(app_.config, kIdsWaitingForCard));
   }
-  ui::TraySetMenuMode(1);
+  TraySetMenuMode(1);
   SetTimer(IDT_CARD_POLL, 1000);
   return true;
 }
@@ -97,8 +96,8 @@ void CMainFrame::CardAbsentPoll() {
     ++app_.cardRestartCount;
     return;
   }
-  ui::TraySetIcon(kIconNormal, std::string());
-  ui::TraySetMenuMode(2);
+  TraySetIcon(kIconNormal, std::string());
+  TraySetMenuMode(2);
   OpenSplash();
   KillTimer(IDT_CARD_POLL);
   startupTimeMs_ = 0;
@@ -181,8 +180,8 @@ void CMainFrame::StartupPoll() {
 }
 
 void CMainFrame::OnCardReady() {
-  ui::TraySetIcon(kIconNormal, ui::TrayState().tip);
-  ui::TraySetMenuMode(0);
+  TraySetIcon(kIconNormal);
+  TraySetMenuMode(0);
   Enable(true);
   wlanPresent_ = app_.config.SupportWireless;
 
@@ -246,7 +245,7 @@ void CMainFrame::ReconnectTick() {
     FatalErrorExit(false, 0);
     return;
   }
-  if (doc_->GetState() == GUIDOC_READY && progress_ == nullptr) ui::TraySetMenuMode(0);
+  if (doc_->GetState() == GUIDOC_READY && progress_ == nullptr) TraySetMenuMode(0);
 }
 
 void CMainFrame::ShowMainWindow() {

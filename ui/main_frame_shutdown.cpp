@@ -20,7 +20,6 @@
 #include "ui/dlg_firmware_update.h"
 #include "ui/dlg_splash.h"
 #include "ui/main_frame.h"
-#include "ui/main_frame_tray.h"
 #include "ui/res_format.h"
 #include "ui/thread_popups.h"
 
@@ -121,8 +120,8 @@ void CMainFrame::Shutdown() {
     FinalClose();
     return;
   }
-  ui::TraySetMenuMode(2);
-  ui::TraySetIcon(kIconWaiting, ui::TrayState().tip);
+  TraySetMenuMode(2);
+  TraySetIcon(kIconWaiting);
   Hide();
   if (app_.options.SplashOnShutdown && !doc_->IsCardDetected()) {
     if (splash_ == nullptr) {
@@ -171,7 +170,7 @@ void CMainFrame::ShutdownWait() {
 
 void CMainFrame::FinalClose() {
   LogEvent(app_.eventLog, kLogExit);
-  ui::TrayRemove();
+  TrayRemove();
   CGuiDoc::ClearCurrent();
   shuttingDown_ = true;
   if (finalClose_) finalClose_();
@@ -233,7 +232,7 @@ void CMainFrame::ResumeCard() {
   for (uint32_t id : {IDT_CARD_POLL, IDT_STARTUP, IDT_SIM_STATUS, IDT_DATA_UPDATE, IDT_RECONNECT, IDT_SMS, IDT_BLINK})
     KillTimer(id);
   doc_->Resume();
-  ui::TraySetMenuMode(doc_->GetState() == GUIDOC_WAIT_CARD ? 1 : 2);
+  TraySetMenuMode(doc_->GetState() == GUIDOC_WAIT_CARD ? 1 : 2);
   startupTimeMs_ = 0;
   SetTimer(IDT_STARTUP, 100);
 }
@@ -265,7 +264,7 @@ void CMainFrame::OnDeviceChange(uint32_t event, intptr_t data) {
     cardPresent_ = false;
     if (doc_->GetState() == GUIDOC_WAIT_CARD) {
       if (!app_.options.HideTrayInBackground)
-        ui::TraySetIcon(kIconWaiting, ui::LoadConfigString(app_.config, kIdsWaitingForCard));
+        TraySetIcon(kIconWaiting, ui::LoadConfigString(app_.config, kIdsWaitingForCard));
     } else {
       FatalErrorExit(false, 0);
     }

@@ -1,32 +1,43 @@
-#include "ui/main_frame_tray.h"
+// The main frame's tray icon: made (not yet shown) with the frame, shown from the first
+// picture the card's start sets, given its menu mode as the program starts, runs and
+// closes, its tip rebuilt at each status change of the document, and deleted by the final
+// close or by a background start that hides the tray.
+#include "ui/main_frame.h"
+#include "ui/tray_backend.h"
+#include "ui/tray_icon.h"
+#include "ui/tray_tip.h"
 
-#include "common/debug_trace.h"
-
-namespace ui {
-
-namespace {
-
-TrayRecord g_tray;
-
-}  // namespace
-
-void TrayCreate() { g_tray.present = true; }
-
-void TraySetIcon(uint32_t iconId, const std::string& tip) {
-  g_tray.iconId = iconId;
-  g_tray.tip = tip;
+void CMainFrame::TrayCreate() {
+  if (tray_) return;
+  tray_ = std::make_unique<ui::CTrayIcon>(ui::IDR_TRAYICON, ui::MakeTrayBackend());
+  tray_->SetNotificationWnd(this);
 }
 
-void TraySetMenuMode(int mode) { g_tray.menuMode = mode; }
-
-void TrayRemove() { g_tray = TrayRecord(); }
-
-void TrayUpdateTip(bool radioOn, int signalBars, int coverage, int registration, int connectionState,
-                   const std::string& connectionName) {
-  DebugTrace("Tray: radio %d, bars %d, coverage %d, registration %d, connection %d %s", radioOn ? 1 : 0,
-             signalBars, coverage, registration, connectionState, connectionName.c_str());
+void CMainFrame::TraySetIcon(uint32_t iconId) {
+  TrayCreate();
+  tray_->SetIcon(iconId);
 }
 
-const TrayRecord& TrayState() { return g_tray; }
+void CMainFrame::TraySetIcon(uint32_t iconId, const std::string& tip) {
+  TrayCreate();
+  tray_->SetIconTip(iconId, tip);
+}
 
-}  // namespace ui
+void CMainFrame::TraySetMenuMode(int mode) {
+  if (tray_) tray_->SetMenuMode(mode);
+}
+
+void CMainFrame::TrayRemove() { tray_.reset(); }
+
+void CMainFrame::UpdateTrayTip(bool radioOn, int signalBars, int coverage, int registration, int connectionState,
+                               const std::string& connectionName) {
+  if (!tray_) return;
+  ui::TrayStatus status;
+  status.radioOn = radioOn;
+  status.signalBars = signalBars;
+  status.coverage = coverage;
+  status.registration = registration;
+  status.connectionState = connectionState;
+  status.connectionName = connectionName;
+  ui::UpdateTrayTip(*tray_, app_.config, status);
+}

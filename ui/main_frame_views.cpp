@@ -8,6 +8,8 @@
 
 #include "common/res_util.h"
 #include "document/gui_doc.h"
+#include "ui/settings_host.h"
+#include "ui/stk_view.h"
 #include "ui/wx_text.h"
 
 namespace ui {
@@ -15,7 +17,6 @@ namespace ui {
 namespace {
 
 constexpr uint32_t kViewNamesList = 32873;
-constexpr uint32_t kCategoryNamesList = 32862;
 constexpr uint32_t kFolderNamesList = 32854;  // SIM SMS;Saved Messages;Sent Items;Unsent Items;
 constexpr uint32_t kBookNamesList = 32856;    // SIM Phonebook;Saved Phonebook;Phonebook
 constexpr uint32_t kOnlineServices = 32779;
@@ -60,6 +61,16 @@ HostedView Placeholder(wxWindow* parent, const std::string& name, bool fixed) {
   return hosted;
 }
 
+// A view of its own class: the frame runs its OnInitialUpdate at each switch to it.
+template <class View>
+HostedView Hosted(View* view, bool fixed) {
+  HostedView hosted;
+  hosted.window = view;
+  hosted.initialUpdate = [view] { view->OnInitialUpdate(); };
+  hosted.fixedSize = fixed;
+  return hosted;
+}
+
 }  // namespace
 
 HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc) {
@@ -82,24 +93,15 @@ HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc) {
       return v;
     }
     case MainView::kSimToolkit: {
-      HostedView v = Placeholder(parent, LoadResString(kOnlineServices), true);
+      HostedView v = Hosted(new SimToolkitView(parent, doc), true);
       v.titleDetail = [] { return LoadResString(kOnlineServices); };
       return v;
     }
-    case MainView::kSettings:
+    case MainView::kSettings: return Hosted(new SettingsHost(parent, doc), true);
     case MainView::kNone:
       break;
   }
   return {};
-}
-
-HostedView CreateSettingsPane(SettingsPane pane, wxWindow* parent, CGuiDoc&) {
-  // The placeholder names the pane by the first category it serves.
-  static const int kFirstCategory[] = {0, 1, 2, 5, 6, 9, 10, 11, 14, 19, 24};
-  const int category = kFirstCategory[static_cast<size_t>(pane)];
-  if (pane == SettingsPane::kNone) return {};
-  return Placeholder(parent, StringListItem(kViewNamesList, 3) + ": " + StringListItem(kCategoryNamesList, static_cast<size_t>(category)),
-                     true);
 }
 
 // Tests read the placeholders' count of refresh calls.

@@ -1,4 +1,4 @@
-// The views and settings panes that the main frame hosts, made by one table
+// The views that the main frame hosts (the settings panes through the settings host), made by one table
 // (main_frame_views.cpp): wiring a real view in is one line there. A view is a panel on the
 // frame's view area, made once and then shown and hidden (never destroyed while the frame
 // lives). Until a view's own class exists, a plain placeholder panel stands in for it.
@@ -37,10 +37,9 @@ struct HostedView {
   bool fixedSize = false;
 };
 
-// The view of a kind (not kNone, not kSettings) on `parent`.
+// The view of a kind (not kNone) on `parent`; kSettings is the settings host, which shows
+// the pane of the current category itself.
 HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc);
-// The settings pane (not kNone) on `parent`.
-HostedView CreateSettingsPane(SettingsPane pane, wxWindow* parent, CGuiDoc& doc);
 
 }  // namespace ui
 

@@ -155,7 +155,7 @@ TEST_F(MainFrameOnCard, StartsAsksForThePinReachesReadyAndShowsTheStatusView) {
         ++prompts;
         uitest::Screenshot(dialog, "main_frame_pin_prompt");
         edit->SetValue(kPin);
-        uitest::Click(*dialog, wxID_OK);
+        uitest::Click(*dialog, IDOK);
         return;
       }
   });

@@ -5,11 +5,14 @@
 #include "tests/document/network_status_peer.h"
 #include "tests/ui/main_frame_fixture.h"
 #include "ui/dlg_splash.h"
-#include "ui/main_frame_tray.h"
+#include "ui/tray_icon.h"
 
 namespace {
 
 using MainFrameStart = uitest::MainFrameBench;
+
+// What the frame's tray icon shows: its picture's resource and its tip.
+uint32_t TrayPicture(CMainFrame& frame) { return frame.Tray() ? frame.Tray()->Data().icon.resourceId : 0; }
 
 TEST_F(MainFrameStart, StartedWithTheSystemAndNoCardWaitsInTheBackgroundAndProbes) {
   cmdInfo_.startup = 1;
@@ -26,9 +29,10 @@ TEST_F(MainFrameStart, StartedWithTheSystemAndNoCardWaitsInTheBackgroundAndProbe
   ASSERT_TRUE(frame_->StartCard(false));
   EXPECT_TRUE(frame_->boxes.empty()) << "no box when started with the system";
   EXPECT_EQ(frame_->GetTitle(), "Background");
-  EXPECT_EQ(ui::TrayState().iconId, 278u);
-  EXPECT_EQ(ui::TrayState().tip, "Waiting for RV40 GPRS Card to be inserted");
-  EXPECT_EQ(ui::TrayState().menuMode, 1);
+  EXPECT_EQ(TrayPicture(*frame_), 278u);
+  ASSERT_NE(frame_->Tray(), nullptr);
+  EXPECT_EQ(frame_->Tray()->Data().tip, "Waiting for RV40 GPRS Card to be inserted");
+  EXPECT_EQ(frame_->Tray()->MenuMode(), 1);
   EXPECT_EQ(doc_->GetState(), GUIDOC_WAIT_CARD);
 
   Advance(4000, 1000);
@@ -87,7 +91,7 @@ TEST_F(MainFrameStart, ForegroundStartWithoutCardAsksOrEndsByThePreferences) {
     EXPECT_EQ(frame_->StartCard(false), c.keepsRunning) << c.title;
     EXPECT_EQ(frame_->boxes, c.boxes) << c.title;
     EXPECT_EQ(frame_->GetTitle(), c.title);
-    EXPECT_EQ(ui::TrayState().present, c.trayPresent) << c.title;
+    EXPECT_EQ(frame_->Tray() != nullptr, c.trayPresent) << c.title;
     CloseFrame();
   }
 }
@@ -119,7 +123,7 @@ TEST_F(MainFrameStart, StartupPollFollowsTheDocumentsState) {
   EXPECT_TRUE(frame_->IsShown());
   EXPECT_TRUE(frame_->IsStatusViewActive());
   EXPECT_EQ(frame_->GetTitle(), "Kallivo - Status");
-  EXPECT_EQ(ui::TrayState().iconId, 199u);
+  EXPECT_EQ(TrayPicture(*frame_), 199u);
   Advance(5000);
   EXPECT_EQ(frame_->StartupTimeMs(), 2000) << "the start-up poll stopped";
 
