@@ -8,6 +8,7 @@
 
 #include "common/res_util.h"
 #include "document/gui_doc.h"
+#include "ui/main_frame_status_host.h"
 #include "ui/wx_text.h"
 
 namespace ui {
@@ -64,11 +65,7 @@ HostedView Placeholder(wxWindow* parent, const std::string& name, bool fixed) {
 
 HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc) {
   switch (kind) {
-    case MainView::kStatus: {
-      HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 0), true);
-      v.statusUi = static_cast<PlaceholderView*>(v.window);
-      return v;
-    }
+    case MainView::kStatus: return HostStatusView(parent, doc);
     case MainView::kPhoneBook: {
       HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 1), false);
       v.phoneBookUi = static_cast<PlaceholderView*>(v.window);
