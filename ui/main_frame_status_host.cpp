@@ -46,6 +46,8 @@ class FrameStatusView final : private HostMember, public StatusView {
 
 HostedView HostStatusView(wxWindow* parent, CGuiDoc& doc) {
   auto* view = new FrameStatusView(parent, doc);
+  // The frame fits itself to the form's size (the controls alone end short of its margins).
+  view->SetMinSize(view->GetSize());
   HostedView hosted;
   hosted.window = view;
   hosted.initialUpdate = [view] { view->OnInitialUpdate(); };

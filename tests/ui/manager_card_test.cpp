@@ -244,7 +244,9 @@ TEST_F(ManagerOnCard, StartsConnectsLosesTheCarrierReconnectsAndShutsDown) {
   ASSERT_TRUE(RunUntil([&] { return Connects() == 2 && doc_->GetConnectionState() == kConnected; }, 1000, 120000))
       << "connects " << Connects() << ", state " << doc_->GetConnectionState();
   EXPECT_EQ(doc_->GetRecentConnectionName(), "Net");
-  ASSERT_TRUE(RunUntil([&] { return view->IconOf(ui::IDC_STATUS_CONNECTED_ICON) == ui::IDI_CONNECTED; }));
+  ASSERT_TRUE(RunUntil([&] {
+    return view->IconOf(ui::IDC_STATUS_CONNECTED_ICON) == ui::IDI_CONNECTED && !view->ControlText(ui::IDC_STATUS_SENT).empty();
+  }));
   uitest::Screenshot(frame_, "manager_reconnected");
 
   // ---- the close: the connection is hung up, the document shuts down, the frame ends
