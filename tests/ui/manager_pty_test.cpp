@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "tests/dal/rv40sim_process.h"
 #include "tests/platform/registry_test_util.h"
 #include "tests/platform/temp_folder.h"
+#include "tests/ui/gui_test_env.h"
 
 extern char** environ;
 
@@ -103,6 +105,15 @@ class ManagerOnPty : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // The first top-level window whose title begins with `title`, as PNG (the X tools).
+  static bool CaptureWindowOf(const std::string& title, const fs::path& png) {
+    fs::create_directories(png.parent_path());
+    const std::string command = "id=$(xwininfo -root -children | sed -n 's/^ *\\(0x[0-9a-f]*\\) \"" + title +
+                                ".*/\\1/p' | head -n 1) && [ -n \"$id\" ] && import -window \"$id\" '" +
+                                png.string() + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0 && fs::exists(png);
+  }
+
   regtest::TempRegistryHome home_;
   testutil::TempFolder base_;
   fs::path runtime_, temp_;
@@ -129,6 +140,9 @@ TEST_F(ManagerOnPty, StartsToReadyOnThePtysAndEndsAtClose) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - start).count();
   std::printf("Manager start-up to READY on rv40sim's ptys: %lld ms (real time, from the process start)\n",
               static_cast<long long>(ms));
+  // What the manager shows at READY, taken from the display (the window is another program's).
+  const fs::path shot = uitest::ScreenshotPath("manager_pty_ready");
+  EXPECT_TRUE(WaitFor([&] { return CaptureWindowOf("Kallivo - ", shot); }, 10000)) << shot;
   // The radio was turned on through the pty.
   std::string status;
   ASSERT_TRUE(sim_.Do("", &status));
