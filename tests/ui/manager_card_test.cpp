@@ -159,10 +159,11 @@ std::string Label(wxWindow& parent, int id) {
 
 // The combo's row of a stored connection (listed indented under its kind).
 int Row(const wxComboBox& combo, const std::string& name) {
-  for (unsigned i = 0; i < combo.GetCount(); ++i)
-    if (ui::FromWx(combo.GetString(i)).find_first_not_of(' ') != std::string::npos &&
-        ui::FromWx(combo.GetString(i)).substr(ui::FromWx(combo.GetString(i)).find_first_not_of(' ')) == name)
-      return static_cast<int>(i);
+  for (unsigned i = 0; i < combo.GetCount(); ++i) {
+    const std::string text = ui::FromWx(combo.GetString(i));
+    const size_t start = text.find_first_not_of(' ');
+    if (start != std::string::npos && text.compare(start, std::string::npos, name) == 0) return static_cast<int>(i);
+  }
   return wxNOT_FOUND;
 }
 
