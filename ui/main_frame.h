@@ -75,7 +75,7 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   ~CMainFrame() override;
 
   bool IsCreated() const { return created_; }
-  // The document the frame serves; a new document (a re-open) drops the views of the old.
+  // The document the frame serves; the views of the one before go with it (they read it).
   void SetDocument(CGuiDoc* doc);
   CGuiDoc* Document() const { return doc_; }
   // The close request that the application's pump serves at nesting level 0.

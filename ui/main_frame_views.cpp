@@ -10,6 +10,7 @@
 #include "document/gui_doc.h"
 #include "ui/settings_host.h"
 #include "ui/stk_view.h"
+#include "ui/main_frame_status_host.h"
 #include "ui/wx_text.h"
 
 namespace ui {
@@ -75,11 +76,7 @@ HostedView Hosted(View* view, bool fixed) {
 
 HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc) {
   switch (kind) {
-    case MainView::kStatus: {
-      HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 0), true);
-      v.statusUi = static_cast<PlaceholderView*>(v.window);
-      return v;
-    }
+    case MainView::kStatus: return HostStatusView(parent, doc);
     case MainView::kPhoneBook: {
       HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 1), false);
       v.phoneBookUi = static_cast<PlaceholderView*>(v.window);

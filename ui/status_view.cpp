@@ -175,9 +175,12 @@ void StatusView::OnInitialUpdate() {
 
   const wxRect network = ControlRect(IDC_STATUS_NETWORK);
   const wxRect signal = ControlRect(IDC_STATUS_SIGNAL);
-  logo_ = new wxStaticBitmap(this, wxID_ANY, wxBitmapBundle(), wxPoint(network.x, signal.GetBottom() + 1),
-                             wxSize(network.width, kLogoHeight), wxALIGN_CENTRE);
-  logo_->Hide();
+  // The frame runs this at every switch to the view: the logo static is made once.
+  if (!logo_) {
+    logo_ = new wxStaticBitmap(this, wxID_ANY, wxBitmapBundle(), wxPoint(network.x, signal.GetBottom() + 1),
+                               wxSize(network.width, kLogoHeight), wxALIGN_CENTRE);
+    logo_->Hide();
+  }
 
   RefreshAll();
   UpdateCardStatus();

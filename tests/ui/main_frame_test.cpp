@@ -13,6 +13,7 @@
 #include "ui/command_ids.h"
 #include "ui/main_frame_progress.h"
 #include "ui/main_frame_views.h"
+#include "ui/status_view.h"
 #include "ui/wx_text.h"
 
 namespace {
@@ -253,13 +254,17 @@ void StkTick(uint32_t id) {
 TEST_F(MainFrame, DocumentsCallsReachTheFrame) {
   OpenFrame();
   frame_->OnStatus();
-  // A view refreshed by the document and by WM_UPDATE_ALL_VIEWS.
+  // The document reaches the status view the frame shows through its port.
+  auto* status = dynamic_cast<ui::StatusView*>(frame_->ActiveViewWindow());
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(frame_->StatusView(), status);
   doc_->RefreshStatus();
-  EXPECT_EQ(ui::PlaceholderRefreshCount(frame_->ActiveViewWindow()), 1);
+  // WM_UPDATE_ALL_VIEWS refreshes the view shown (here a placeholder that counts).
+  frame_->OnPhoneBook();
   ASSERT_TRUE(platform::PostMessage(frame_->MainWindow(), WM_UPDATE_ALL_VIEWS, 0, 0));
   frame_->PumpMessages();
-  // The document's own WM_UPDATE_ALL_VIEWS (its status view is active) and this one.
-  EXPECT_EQ(ui::PlaceholderRefreshCount(frame_->ActiveViewWindow()), 3);
+  // The document's own WM_UPDATE_ALL_VIEWS (posted by its refresh) and this one.
+  EXPECT_EQ(ui::PlaceholderRefreshCount(frame_->ActiveViewWindow()), 2);
   EXPECT_EQ(frame_->MessagesView(), nullptr) << "a view not yet made";
 
   // Events posted by any thread are queued for the state machine.

@@ -1,0 +1,261 @@
+// The manager end to end on the simulated card, through the real main frame with its status
+// view: the start to READY, a GPRS connect from the view's button to connected with the
+// address (the Information dialog) and the statistics shown, the carrier lost on the card's
+// driver and the reconnect by the frame's own timers, and the shutdown to the final close.
+// The frame timers run on the manual clock; the start-up time to READY is printed.
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/stattext.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/modem_config.h"
+#include "common/options.h"
+#include "document/gui_doc.h"
+#include "document/gui_doc_maker.h"
+#include "document/main_window.h"
+#include "dun/connections.h"
+#include "dun/password_scramble.h"
+#include "platform/app_profile.h"
+#include "platform/clock.h"
+#include "platform/timers.h"
+#include "sim/card.h"
+#include "sim/card_devices.h"
+#include "tests/document/modem_link_fixture.h"
+#include "tests/dun/store_fixture.h"
+#include "tests/ui/gui_test_env.h"
+#include "tests/ui/main_frame_fixture.h"
+#include "ui/dlg_information.h"
+#include "ui/gui_command_line.h"
+#include "ui/modal_loop.h"
+#include "ui/status_view.h"
+#include "ui/wx_text.h"
+
+namespace {
+
+constexpr int32_t kConnected = 1;
+
+class ManagerOnCard : public linktest::LinkBench {
+ protected:
+  ManagerOnCard() {
+    platform::SetProgramFolder(prog_.Path());
+    Ini("[Default]\r\nTitle=Kallivo\r\nRegistryKey=Quillon\\Kallivo\r\nName=RV40 GPRS Card\r\n"
+        "DriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\nFirmware=Firmware\\R2B00.img\r\n"
+        "CardType=3\r\n[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
+    config_.Load("");
+    options_.RadioAutoOn = 1;
+    options_.RadioAskMe = 0;
+    options_.SuppressFwPrompt = 1;
+    options_.GprsAutoStart = 0;
+    options_.Splash = 1;
+    platform::SetProfileRegistryKey("Quillon", "Kallivo");
+    SetDunCalls(nullptr);  // the dial-up layer itself
+  }
+  ~ManagerOnCard() override {
+    if (frame_) {
+      frame_->SetDocument(nullptr);
+      doc_.reset();
+      frame_->Destroy();
+      uitest::Pump();
+    }
+    SetMainWindow(platform::kNullTarget);
+    platform::SetProfileRegistryKey("", "");
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(devices_.Result(), platform::ERROR_SUCCESS);
+    ASSERT_EQ(DunProvisionScrambleKey(DunInstallationKey(config_).c_str(), duntest::kTestScrambleKey), 0);
+    card_->SetRegistration(1, 1);
+  }
+  // A GPRS connection in the store (the dial-up layer is up once the card is open).
+  void StoreConnection(const char* name) {
+    DunConnectionProfile p;
+    DunInitGprsProfile(&p);
+    std::strcpy(p.gprs.apn, "internet.example");
+    ASSERT_EQ(DunSetConnection(name, &p), 0);
+  }
+
+  void OpenFrame() {
+    frame_ = new uitest::RecordingFrame(
+        MainFrameApp{config_, options_, nullptr, cmdInfo_, settingsCategory_, reopenRequest_, cardRestartCount_},
+        &timers_);
+    frame_->SetFinalCloseHandler([this] { ++finalCloses_; });
+    frame_->SetWorkArea(wxRect(0, 0, 1280, 1024));
+    doc_ = std::make_unique<CGuiDoc>(*frame_, maker_, config_, false);
+    frame_->SetDocument(doc_.get());
+  }
+
+  // The application's outermost loop: the toolkit's events, the frame's messages, its
+  // pending shutdown, the document's queue, the frame timers. The clock moves on only after
+  // a quiet spell (a card slow to answer on a loaded machine meets no time-out), by `stepMs`
+  // or to the next deadline when that is nearer.
+  bool RunUntil(const std::function<bool()>& done, int stepMs = 100, int timeoutMs = 60000) {
+    using std::chrono::steady_clock;
+    const auto end = steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto lastActivity = steady_clock::now();
+    while (steady_clock::now() < end) {
+      uitest::Pump();
+      const int delivered = frame_->PumpMessages();
+      if (frame_->CloseRequested()) frame_->Shutdown();
+      if (doc_) doc_->ProcessEvents();
+      if (done()) return true;
+      if (delivered != 0) {
+        lastActivity = steady_clock::now();
+        continue;
+      }
+      wxMilliSleep(2);
+      if (steady_clock::now() - lastActivity < std::chrono::milliseconds(30)) continue;
+      lastActivity = steady_clock::now();
+      auto& clock = clock_.get();
+      platform::Milliseconds step(stepMs);
+      platform::SteadyTime next;
+      if (clock.NextDeadline(&next)) {
+        const auto ahead = std::chrono::ceil<platform::Milliseconds>(next - clock.SteadyNow());
+        if (ahead.count() > 0 && ahead < step) step = ahead;
+      }
+      clock.Advance(step);
+      timers_.RunDue();
+    }
+    return false;
+  }
+
+  template <class F>
+  auto Card(F f) {
+    auto lock = card_->Lock();
+    return f(card_->State());
+  }
+  int Connects() {
+    return Card([](sim::CardState& s) { return s.driver.connects; });
+  }
+  ui::StatusView* View() { return dynamic_cast<ui::StatusView*>(frame_->ActiveViewWindow()); }
+
+  uitest::ShippedResources resources_;
+  platform::ScopedManualClock clock_;
+  sim::ScopedCard card_;
+  sim::CardDevices devices_{*card_};
+  CModemConfig config_;
+  COptions options_;
+  CGuiCommandLineInfo cmdInfo_;
+  int settingsCategory_ = -1;
+  bool reopenRequest_ = false;
+  int cardRestartCount_ = 0;
+  CGuiDocPartsMaker maker_{config_, options_};
+  platform::ClockTimers timers_;
+  uitest::RecordingFrame* frame_ = nullptr;
+  std::unique_ptr<CGuiDoc> doc_;
+  int finalCloses_ = 0;
+};
+
+std::string Label(wxWindow& parent, int id) {
+  wxWindow* w = parent.FindWindow(id);
+  return w ? ui::FromWx(w->GetLabel()) : "(none)";
+}
+
+// The combo's row of a stored connection (listed indented under its kind).
+int Row(const wxComboBox& combo, const std::string& name) {
+  for (unsigned i = 0; i < combo.GetCount(); ++i) {
+    const std::string text = ui::FromWx(combo.GetString(i));
+    const size_t start = text.find_first_not_of(' ');
+    if (start != std::string::npos && text.compare(start, std::string::npos, name) == 0) return static_cast<int>(i);
+  }
+  return wxNOT_FOUND;
+}
+
+TEST_F(ManagerOnCard, StartsConnectsLosesTheCarrierReconnectsAndShutsDown) {
+  Card([](sim::CardState& s) {
+    s.sim.pinEnabled = false;
+    s.driver.statistics = {123456, 654321, 0, 0, 0, 0};
+    return 0;
+  });
+  OpenFrame();
+
+  // ---- start to READY, the status view shown
+  const auto realStart = std::chrono::steady_clock::now();
+  const auto virtualStart = clock_.get().SteadyNow();
+  ASSERT_TRUE(frame_->StartCard(false));
+  ASSERT_TRUE(RunUntil([&] { return frame_->ReadyOnce() || doc_->IsTerminated(); })) << "state " << doc_->GetState();
+  ASSERT_EQ(doc_->GetState(), GUIDOC_READY);
+  const auto realMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - realStart).count();
+  const auto virtualMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(clock_.get().SteadyNow() - virtualStart).count();
+  std::printf("Manager start-up to READY on the simulated card: %lld ms (%lld ms on the test's clock)\n",
+              static_cast<long long>(realMs), static_cast<long long>(virtualMs));
+  ASSERT_TRUE(frame_->IsShown());
+  ui::StatusView* view = View();
+  ASSERT_NE(view, nullptr) << "the status view is the first one shown";
+  EXPECT_EQ(frame_->StatusView(), view);
+  // The network's name comes with the card's first status.
+  ASSERT_TRUE(RunUntil([&] { return !view->ControlText(ui::IDC_STATUS_NETWORK).empty(); }));
+  EXPECT_GT(view->SignalIndex(), 0);
+  auto* combo = dynamic_cast<wxComboBox*>(view->FindWindow(ui::IDC_STATUS_CONNECTIONS));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(Row(*combo, "Net"), wxNOT_FOUND);
+  // A connection is made; the view lists it when it is shown again.
+  StoreConnection("Net");
+  frame_->OnPhoneBook();
+  frame_->OnStatus();
+  ASSERT_EQ(View(), view) << "the view is made once";
+  const int row = Row(*combo, "Net");
+  ASSERT_NE(row, wxNOT_FOUND);
+  combo->SetSelection(row);
+  view->UpdateConnectButton();
+  uitest::Screenshot(frame_, "manager_ready");
+
+  // ---- the connect button to connected, with the statistics and the address
+  uitest::Click(*view, ui::IDC_STATUS_CONNECT);
+  ASSERT_TRUE(RunUntil([&] { return doc_->GetConnectionState() == kConnected; })) << doc_->GetConnectionState();
+  EXPECT_EQ(Connects(), 1);
+  // The status refresh brings the driver's counts into the statistics lines.
+  ASSERT_TRUE(RunUntil([&] { return !view->ControlText(ui::IDC_STATUS_SENT).empty(); }));
+  EXPECT_EQ(view->ControlText(ui::IDC_STATUS_SENT), "Sent: 123,456 Bytes");
+  EXPECT_EQ(view->ControlText(ui::IDC_STATUS_RECEIVED), "Received: 654,321 Bytes");
+  EXPECT_EQ(view->ControlText(ui::IDC_STATUS_DURATION).rfind("Duration: 00:00:", 0), 0u);
+  EXPECT_EQ(view->ControlText(ui::IDC_STATUS_CONNECTION), "Connected to Net");
+  EXPECT_EQ(view->IconOf(ui::IDC_STATUS_CONNECTED_ICON), ui::IDI_CONNECTED);
+  EXPECT_EQ(view->ControlText(ui::IDC_STATUS_CONNECT), "&Disconnect");
+  uitest::Screenshot(frame_, "manager_connected");
+  {
+    ui::DlgInformation info(frame_, *doc_);
+    ASSERT_TRUE(info.IsOk());
+    uitest::RunModalWith(info, [&](wxDialog& d) {
+      EXPECT_TRUE(RunUntil([&] { return Label(d, ui::DlgInformation::IDC_IP_ADDRESS) == "10.64.12.7"; }, 100, 20000))
+          << Label(d, ui::DlgInformation::IDC_IP_ADDRESS);
+      uitest::Screenshot(&d, "manager_connected_information");
+      uitest::Click(d, IDOK);
+    });
+  }
+
+  // ---- the carrier is lost on the driver; the frame's reconnect tick dials again
+  Card([](sim::CardState& s) {
+    s.driver.gprsState = 0;
+    s.driver.gprsError = 1;
+    return 0;
+  });
+  ASSERT_TRUE(RunUntil([&] { return doc_->GetConnectionState() != kConnected; }));
+  EXPECT_NE(doc_->GetReconnectIntent(), 0) << "no reconnect wanted";
+  EXPECT_EQ(view->IconOf(ui::IDC_STATUS_CONNECTED_ICON), 0u);
+  uitest::Screenshot(frame_, "manager_carrier_lost");
+  ASSERT_TRUE(RunUntil([&] { return Connects() == 2 && doc_->GetConnectionState() == kConnected; }, 1000, 120000))
+      << "connects " << Connects() << ", state " << doc_->GetConnectionState();
+  EXPECT_EQ(doc_->GetRecentConnectionName(), "Net");
+  ASSERT_TRUE(RunUntil([&] {
+    return view->IconOf(ui::IDC_STATUS_CONNECTED_ICON) == ui::IDI_CONNECTED && !view->ControlText(ui::IDC_STATUS_SENT).empty();
+  }));
+  uitest::Screenshot(frame_, "manager_reconnected");
+
+  // ---- the close: the connection is hung up, the document shuts down, the frame ends
+  frame_->OnClose(0);
+  ASSERT_TRUE(RunUntil([&] { return finalCloses_ != 0; })) << "state " << doc_->GetState();
+  EXPECT_EQ(doc_->GetState(), GUIDOC_TERMINATED_NORMAL);
+  EXPECT_GE(Card([](sim::CardState& s) { return s.driver.disconnects; }), 1);
+  EXPECT_TRUE(frame_->fatalExits.empty());
+}
+
+}  // namespace
