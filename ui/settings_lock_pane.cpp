@@ -7,6 +7,7 @@
 
 #include "common/modem_config.h"
 #include "common/res_util.h"
+#include "dal/dal_arg_blocks.h"
 #include "dal/dal_payloads.h"
 #include "document/dal_request.h"
 #include "document/gui_doc.h"
@@ -102,6 +103,24 @@ CPasswordAnswer SettingsLockPane::AskCode(uint32_t promptListId, int attempts) {
 
 CChangePinAnswer SettingsLockPane::AskChange(uint32_t titleId, bool pukMode, int attempts) {
   return PromptChangePin(this, titleId, std::string(), pukMode, attempts);
+}
+
+CDalData* SettingsLockPane::AskCodeChange(uint32_t titleId, int attempts, int itemId, int32_t facility,
+                                          CChangePinAnswer* answer) {
+  *answer = AskChange(titleId, false, attempts);
+  if (!answer->ok) {
+    CancelStep();
+    return nullptr;
+  }
+  SetState(STATE_CODE_CHANGE);
+  if (!Document()) return nullptr;
+  CDalData& item = Document()->Item(itemId);
+  auto* args = item.setParams.As<DalLockPasswordArgs>();
+  if (!args) return nullptr;
+  args->facility = facility;
+  CopyCodeField(args->oldPassword, sizeof args->oldPassword, answer->oldCode);
+  CopyCodeField(args->newPassword, sizeof args->newPassword, answer->newCode);
+  return &item;
 }
 
 void SettingsLockPane::ShowBox(const std::string& text, uint32_t style) {

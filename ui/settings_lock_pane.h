@@ -62,6 +62,10 @@ class SettingsLockPane : public SettingsView {
   CPasswordAnswer AskCode(uint32_t promptListId, int attempts);
   CChangePinAnswer AskChange(uint32_t titleId, bool pukMode, int attempts);
   void ShowBox(const std::string& text, uint32_t style);
+  // A code change asked for: with `titleId` and `attempts`, the old and the new code go
+  // into the "+CPWD" block of data item `itemId` for `facility`, and the state is 5. Null
+  // when the user cancelled (the pane is ready again); `answer` keeps what was typed.
+  CDalData* AskCodeChange(uint32_t titleId, int attempts, int itemId, int32_t facility, CChangePinAnswer* answer);
   // The wrong-code notice: the status line and a box with the same text.
   void ReportWrongCode();
   // Sends a step's own list: "Updating SIM card. Please wait.", the controls disabled.

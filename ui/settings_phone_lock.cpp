@@ -15,9 +15,9 @@ constexpr int32_t kLockFacility = 0;        // "PS" of the "+CLCK" list
 constexpr int32_t kCodeFacility = 0;        // "PS" of the "+CPWD" list
 constexpr int32_t kCmeWrongPassword = 16;
 
+constexpr int kCodeItem = GUIDOC_ITEM_LOCK_CODE_1;  // the first lock-code item: the phone-lock code
+
 CDalData& LockItem(CGuiDoc& doc) { return doc.Item(GUIDOC_ITEM_PHONE_LOCK); }
-// The first of the lock-code items is the phone-lock code.
-CDalData& CodeItem(CGuiDoc& doc) { return doc.Item(GUIDOC_ITEM_LOCK_CODE_1); }
 
 }  // namespace
 
@@ -59,22 +59,11 @@ void SettingsPhoneLock::OnApplied(CGuiDoc& doc) {
 }
 
 void SettingsPhoneLock::OnChangeCode() {
-  CChangePinAnswer answer = AskChange(kIdsChangeCode, false, -1);
-  if (!answer.ok) {
-    CancelStep();
-    return;
-  }
-  SetState(STATE_CODE_CHANGE);
-  CGuiDoc* doc = Document();
-  if (!doc) return;
-  CDalData& item = CodeItem(*doc);
-  auto* args = item.setParams.As<DalLockPasswordArgs>();
-  if (!args) return;
-  args->facility = kCodeFacility;
-  CopyCodeField(args->oldPassword, sizeof args->oldPassword, answer.oldCode);
-  CopyCodeField(args->newPassword, sizeof args->newPassword, answer.newCode);
+  CChangePinAnswer answer;
+  CDalData* item = AskCodeChange(kIdsChangeCode, -1, kCodeItem, kCodeFacility, &answer);
+  if (!item) return;
   CDalRequestList list;
-  list.AddSet(&item);
+  list.AddSet(item);
   SubmitStep(list);
 }
 

@@ -20,9 +20,9 @@ constexpr int32_t kCodeFacility = 2;         // "SC" of the "+CPWD" list
 constexpr int32_t kCmePukRequired = 12;
 constexpr int32_t kCmeWrongPassword = 16;
 
+constexpr int kPinItem = GUIDOC_ITEM_LOCK_CODE_1 + 1;  // the second lock-code item: the PIN
+
 CDalData& LockItem(CGuiDoc& doc) { return doc.Item(GUIDOC_ITEM_SIM_LOCK); }
-// The second of the lock-code items is the PIN.
-CDalData& PinItem(CGuiDoc& doc) { return doc.Item(GUIDOC_ITEM_LOCK_CODE_1 + 1); }
 
 }  // namespace
 
@@ -110,28 +110,17 @@ void SettingsSimLock::OnChangePin() {
   int attempts = PinAttempts();
   if (attempts >= 0 && attempts < 2) WarnLastAttempt();
   if (attempts < 1) attempts = -1;
-  CChangePinAnswer answer = AskChange(kIdsChangePin, false, attempts);
-  if (!answer.ok) {
-    CancelStep();
-    return;
-  }
-  SetState(STATE_CODE_CHANGE);
-  CGuiDoc* doc = Document();
-  if (!doc) return;
-  CDalData& pin = PinItem(*doc);
-  if (auto* args = pin.setParams.As<DalLockPasswordArgs>()) {
-    args->facility = kCodeFacility;
-    CopyCodeField(args->oldPassword, sizeof args->oldPassword, answer.oldCode);
-    CopyCodeField(args->newPassword, sizeof args->newPassword, answer.newCode);
-  }
+  CChangePinAnswer answer;
+  CDalData* pin = AskCodeChange(kIdsChangePin, attempts, kPinItem, kCodeFacility, &answer);
+  if (!pin) return;
   FillLockSet(answer.newCode);
   CDalRequestList list;
   if (CountersUnsupported()) {
-    list.AddSet(&pin);
+    list.AddSet(pin);
   } else {
     list.AddGet(&Counters());
-    list.AddSet(&pin);
-    list.AddSet(&LockItem(*doc));
+    list.AddSet(pin);
+    list.AddSet(&LockItem(*Document()));
     list.AddGet(&Counters());
   }
   SubmitStep(list);
