@@ -60,6 +60,11 @@ void CopyCodeField(char* field, size_t size, const CSecretText& code) {
   std::memcpy(field, code.Text().data(), std::min(code.Text().size(), size - 1));
 }
 
+void WipeCodeField(char* field, size_t size) {
+  volatile char* p = field;
+  for (size_t i = 0; i < size; ++i) p[i] = 0;
+}
+
 SettingsLockPane::SettingsLockPane(uint32_t templateId, CGuiDoc* doc, std::vector<int> radios)
     : SettingsView(templateId, doc), radios_(std::move(radios)) {}
 
@@ -93,6 +98,7 @@ bool SettingsLockPane::IsModified(CGuiDoc&) {
 }
 
 void SettingsLockPane::OnApplyDone() {
+  WipeCodes();
   completedState_ = State();
   SettingsView::OnApplyDone();
 }

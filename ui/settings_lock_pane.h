@@ -30,6 +30,8 @@ void SetFirstLockStatus(CDalData& item, int32_t status);
 // A code into a fixed text field of an argument block: at most size - 1 characters
 // (codes are digits), the rest zero.
 void CopyCodeField(char* field, size_t size, const CSecretText& code);
+// Zeroes such a field (the compiler may not drop it).
+void WipeCodeField(char* field, size_t size);
 
 class SettingsLockPane : public SettingsView {
  public:
@@ -51,6 +53,9 @@ class SettingsLockPane : public SettingsView {
   int Loaded() const { return loaded_; }
 
  protected:
+  // Wipes the codes from the set blocks of the pane's items once a list has ended (they
+  // are asked again for the next one).
+  virtual void WipeCodes() = 0;
   // The loaded radio: it becomes the chosen one and is checked.
   void LoadRadio(int value);
   // The chosen radio from the controls (unchanged when none is checked).

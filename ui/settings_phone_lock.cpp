@@ -67,7 +67,18 @@ void SettingsPhoneLock::OnChangeCode() {
   SubmitStep(list);
 }
 
+void SettingsPhoneLock::WipeCodes() {
+  CGuiDoc* doc = Document();
+  if (!doc) return;
+  if (auto* set = LockItem(*doc).setParams.As<DalLockSetArgs>()) WipeCodeField(set->password, sizeof set->password);
+  if (auto* args = doc->Item(kCodeItem).setParams.As<DalLockPasswordArgs>()) {
+    WipeCodeField(args->oldPassword, sizeof args->oldPassword);
+    WipeCodeField(args->newPassword, sizeof args->newPassword);
+  }
+}
+
 bool SettingsPhoneLock::OnApplyFailed(int32_t cmdId, int32_t rspId, DalContext context, int32_t status) {
+  WipeCodes();
   if (rspId != DAL_RSP_CME_ERROR || status != kCmeWrongPassword)
     return SettingsLockPane::OnApplyFailed(cmdId, rspId, context, status);
   ReportWrongCode();

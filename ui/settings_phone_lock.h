@@ -32,6 +32,7 @@ class SettingsPhoneLock : public SettingsLockPane {
   void OnChangeCode();
 
  private:
+  void WipeCodes() override;
   int32_t writtenMode_ = 0;
 };
 

@@ -150,7 +150,22 @@ void SettingsSimLock::ApplyWithPuk() {
   pukNeeded_ = false;
 }
 
+void SettingsSimLock::WipeCodes() {
+  CGuiDoc* doc = Document();
+  if (!doc) return;
+  if (auto* set = LockItem(*doc).setParams.As<DalLockSetArgs>()) WipeCodeField(set->password, sizeof set->password);
+  if (auto* args = doc->Item(kPinItem).setParams.As<DalLockPasswordArgs>()) {
+    WipeCodeField(args->oldPassword, sizeof args->oldPassword);
+    WipeCodeField(args->newPassword, sizeof args->newPassword);
+  }
+  if (auto* args = doc->Item(GUIDOC_ITEM_NEW_PIN).setParams.As<DalNewPinArgs>()) {
+    WipeCodeField(args->oldPin, sizeof args->oldPin);
+    WipeCodeField(args->newPin, sizeof args->newPin);
+  }
+}
+
 bool SettingsSimLock::OnApplyFailed(int32_t cmdId, int32_t rspId, DalContext context, int32_t status) {
+  WipeCodes();
   if (rspId != DAL_RSP_CME_ERROR || (status != kCmePukRequired && status != kCmeWrongPassword))
     return SettingsLockPane::OnApplyFailed(cmdId, rspId, context, status);
   ReportWrongCode();

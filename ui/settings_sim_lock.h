@@ -41,6 +41,7 @@ class SettingsSimLock : public SettingsLockPane {
   bool PukNeeded() const { return pukNeeded_; }
 
  private:
+  void WipeCodes() override;
   bool CountersUnsupported() const;
   CDalData& Counters() const;
   // The SIM-lock set block: the "SC" facility, mode 1 for On else 0, the code, class 0.

@@ -10,10 +10,13 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "dal/dal_arg_blocks.h"
+#include "document/gui_doc_items.h"
 #include "platform/trace.h"
 #include "tests/ui/settings_fixture.h"
 #include "ui/dlg_password.h"
@@ -319,6 +322,10 @@ TEST_F(LockPanes, SimLockOnWithThePinAndCancelSendsNothing) {
   EXPECT_EQ(SimLock()->Loaded(), SettingsSimLock::kOn);
   ExpectReady();
   ExpectNotTraced({kPin});
+  // The code is not kept in the document once the set is done.
+  const auto* set = gdoc_->Item(GUIDOC_ITEM_SIM_LOCK).setParams.As<DalLockSetArgs>();
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(std::string(set->password, strnlen(set->password, sizeof set->password)), "");
 }
 
 TEST_F(LockPanes, WrongPinsAtTheLastAttemptsLeadToThePukAndANewPin) {
