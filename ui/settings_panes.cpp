@@ -2,6 +2,8 @@
 #include "ui/settings_frequency_band.h"
 #include "ui/settings_host.h"
 #include "ui/settings_numbers.h"
+#include "ui/settings_phone_lock.h"
+#include "ui/settings_sim_lock.h"
 #include "ui/settings_sms.h"
 #include "ui/settings_wireless.h"
 
@@ -11,6 +13,8 @@ SettingsView* CreateSettingsPane(int category, CGuiDoc* doc) {
   switch (category) {
     case SETTINGS_MY_NUMBERS: return new SettingsNumbers(doc);
     case SETTINGS_SMS_CENTRE: return new SettingsSMS(doc);
+    case SETTINGS_PHONE_LOCK: return new SettingsPhoneLock(doc);
+    case SETTINGS_SIM_LOCK: return new SettingsSimLock(doc);
     case SETTINGS_FREQUENCY_BAND: return new SettingsFrequencyBand(doc);
     case SETTINGS_WLAN: return new SettingsWireless(doc);
     default: return nullptr;

@@ -6,25 +6,21 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "common/modem_config.h"
 #include "common/options.h"
 #include "document/gui_doc.h"
 #include "document/gui_doc_maker.h"
-#include "document/gui_doc_messages.h"
 #include "document/main_window.h"
-#include "dun/dun_status.h"
 #include "platform/clock.h"
 #include "platform/trace.h"
 #include "sim/card.h"
 #include "sim/card_devices.h"
+#include "tests/document/doc_frame.h"
 #include "tests/document/fake_gui_doc_ui.h"
 #include "tests/document/modem_link_fixture.h"
 #include "tests/document/shipped_texts.h"
@@ -55,33 +51,11 @@ class CardDocBench : public linktest::LinkBench {
   // queue run as the outermost loop runs it; the clock moves on over the DAL's short
   // pauses (at most `stepMs` at a time); until `done` holds (bounded, real time).
   bool RunUntil(const std::function<bool()>& done, int timeoutMs = 60000, int stepMs = 500) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      frame_.Pump();
-      gdoc_->ProcessEvents();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() >= end) return false;
-      std::unique_lock<std::mutex> g(m_);
-      if (!cv_.wait_for(g, std::chrono::milliseconds(5), [&] { return posts_ != 0; })) {
-        g.unlock();
-        platform::SteadyTime next;
-        if (clock_.get().NextDeadline(&next)) {
-          const auto ahead = std::chrono::ceil<platform::Milliseconds>(next - clock_.get().SteadyNow());
-          if (ahead.count() > 0 && ahead <= std::chrono::milliseconds(stepMs)) clock_.get().Advance(ahead);
-        }
-        continue;
-      }
-      posts_ = 0;
-    }
+    return frame_.RunUntil(done, timeoutMs, stepMs);
   }
 
   // The frame's window made current and the document created on it.
   void MakeDocument() {
-    frame_.SetWake([this] {
-      std::lock_guard<std::mutex> g(m_);
-      ++posts_;
-      cv_.notify_all();
-    });
     SetMainWindow(frame_.Handle());
     gdoc_ = std::make_unique<CGuiDoc>(ui_, maker_, config_, false);
   }
@@ -99,14 +73,7 @@ class CardDocBench : public linktest::LinkBench {
   COptions options_;
   doctest::FakeGuiDocUi ui_;
   CGuiDocPartsMaker maker_{config_, options_};
-  std::mutex m_;
-  std::condition_variable cv_;
-  int posts_ = 0;
-  platform::MessageTarget frame_{[this](const platform::Message& m) {
-    if (m.message == WM_DAL_NOTIFY) gdoc_->PumpDalEvents();
-    if (m.message == WM_GUIDOC_EVENT) gdoc_->QueueEvent(static_cast<int32_t>(m.wParam));
-    if (m.message == WM_DUN_NOTIFY) gdoc_->OnDunStatus(static_cast<int>(m.lParam));
-  }};
+  DocFrame frame_{clock_.get(), [this] { return gdoc_.get(); }};
   std::unique_ptr<CGuiDoc> gdoc_;
   platform::TraceCapture trace_;
 };

@@ -1,7 +1,7 @@
 // The main frame's part in the tests of the document on the simulated card: a main window
-// that hands the link's notifications and the document's posted events to the document, and
-// a loop that runs them as the outermost message loop does, moving the manual clock on over
-// the DAL's short pauses.
+// that hands the link's notifications, the document's posted events and the dial-up
+// layer's status to the document, and a loop that runs them as the outermost message loop
+// does, moving the manual clock on over the DAL's short pauses.
 #pragma once
 
 #include <chrono>
@@ -12,6 +12,7 @@
 
 #include "document/gui_doc.h"
 #include "document/gui_doc_messages.h"
+#include "dun/dun_status.h"
 #include "platform/clock.h"
 #include "platform/message_target.h"
 
@@ -31,8 +32,9 @@ class DocFrame {
   platform::TargetHandle Handle() { return target_.Handle(); }
 
   // The window's messages, then the document's queue, until `done` holds (bounded, real
-  // time); an idle wait moves the clock to its next deadline when that is at most 500 ms on.
-  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
+  // time); an idle wait moves the clock to its next deadline when that is at most `stepMs`
+  // on.
+  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 60000, int stepMs = 500) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       target_.Pump();
@@ -45,7 +47,7 @@ class DocFrame {
         platform::SteadyTime next;
         if (clock_.NextDeadline(&next)) {
           const auto ahead = std::chrono::ceil<platform::Milliseconds>(next - clock_.SteadyNow());
-          if (ahead.count() > 0 && ahead <= std::chrono::milliseconds(500)) clock_.Advance(ahead);
+          if (ahead.count() > 0 && ahead <= std::chrono::milliseconds(stepMs)) clock_.Advance(ahead);
         }
         continue;
       }
@@ -64,6 +66,7 @@ class DocFrame {
     if (!doc) return;
     if (m.message == WM_DAL_NOTIFY) doc->PumpDalEvents();
     if (m.message == WM_GUIDOC_EVENT) doc->QueueEvent(static_cast<int32_t>(m.wParam));
+    if (m.message == WM_DUN_NOTIFY) doc->OnDunStatus(static_cast<int>(m.lParam));
   }};
 };
 

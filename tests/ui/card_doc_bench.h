@@ -1,33 +1,20 @@
-// The document on the simulated card for the dialogs that read it: the program's own parts
-// (the maker's modem link through the real DAL), a main window that hands the link's
-// notifications and the document's events on as the frame does, the scripted UI port of
-// the document's tests, and the shipped resource library current.
+// The document on the simulated card for the dialogs that read it: the document's card
+// bench (the maker's modem link through the real DAL, the frame's part, the scripted UI
+// port, the shipped resource library current) with the manager's support address in its
+// configuration, the document made on first use and started to READY.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <memory>
 
-#include "common/modem_config.h"
-#include "common/options.h"
-#include "document/gui_doc.h"
-#include "document/gui_doc_maker.h"
-#include "document/main_window.h"
-#include "platform/clock.h"
 #include "platform/folders.h"
-#include "platform/trace.h"
-#include "sim/card.h"
-#include "sim/card_devices.h"
-#include "tests/document/doc_frame.h"
-#include "tests/document/fake_gui_doc_ui.h"
-#include "tests/document/modem_link_fixture.h"
+#include "tests/document/card_doc_fixture.h"
 #include "tests/ui/gui_test_env.h"
 
 namespace uitest {
 
-class CardDocBench : public linktest::LinkBench {
+class CardDocBench : public doctest::CardDocBench {
  protected:
   CardDocBench() {
     platform::SetProgramFolder(prog_.Path());  // the library is loaded; modems.ini is here
@@ -35,21 +22,11 @@ class CardDocBench : public linktest::LinkBench {
         "SupportURL=https://www.quillon.example/support\r\nCardType=3\r\n"
         "[RV40 GPRS Card]\r\nTitle=Kallivo\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
     config_.Load("");
-    options_.RadioAutoOn = 1;
-    options_.RadioAskMe = 0;
-    options_.RadioAutoOff = 1;
-    options_.RadioReset = 0;
-    options_.SuppressFwPrompt = 1;
-    SetMainWindow(frame_.Handle());
-  }
-  ~CardDocBench() override {
-    gdoc_.reset();  // closes the DAL while the card and the clock are still there
-    SetMainWindow(platform::kNullTarget);
   }
 
-  // The document, not started (its state is not READY).
+  // The document, made on first use and not started (its state is not READY).
   CGuiDoc& Doc() {
-    if (!gdoc_) gdoc_ = std::make_unique<CGuiDoc>(ui_, maker_, config_, false);
+    if (!gdoc_) MakeDocument();
     return *gdoc_;
   }
 
@@ -62,27 +39,11 @@ class CardDocBench : public linktest::LinkBench {
            RunUntil([&] { return !gdoc_->GetImsi().empty() && !gdoc_->GetSimSerialNumber().empty(); });
   }
 
-  // The frame's loop until `done` holds (bounded, real time).
-  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 60000) { return frame_.RunUntil(done, timeoutMs); }
-
   // Reads or changes the simulated card under its lock.
   template <class F>
   auto Card(F f) {
-    auto lock = card_->Lock();
-    return f(card_->State());
+    return CardState(f);
   }
-
-  ShippedResources resources_;
-  platform::ScopedManualClock clock_;
-  sim::ScopedCard card_;
-  sim::CardDevices devices_{*card_};
-  CModemConfig config_;
-  COptions options_;
-  doctest::FakeGuiDocUi ui_;
-  CGuiDocPartsMaker maker_{config_, options_};
-  std::unique_ptr<CGuiDoc> gdoc_;
-  doctest::DocFrame frame_{clock_.get(), [this] { return gdoc_.get(); }};
-  platform::TraceCapture trace_;
 };
 
 }  // namespace uitest
