@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/card.h"
+#include "sim/sim_call_services.h"
 #include "sim/sim_charset.h"
 
 using sim::Command;
@@ -240,17 +241,18 @@ SIM_SERVICE(settings) {
       return Result::Error();
     std::vector<std::string> a = cmd.Args();
     auto& byClass = S(cmd).divert[reason];
+    const auto& knobs = cmd.card.Service<sim::CallServiceOptions>();
     if (mode == 2) {
-      bool any = false;
+      if (knobs.forwardQueriesNotAllowed.count(reason)) return Result::Cme(3);
       for (int cls : {1, 2, 4}) {
         const Divert& d = byClass[cls];
-        if (!d.active) continue;
-        any = true;
-        cmd.Reply("+CCFC: 1," + Num(cls) + "," + Quoted(d.number) + "," + Num(d.type));
+        std::string line = "+CCFC: " + Num(d.active ? 1 : 0) + "," + Num(cls);
+        if (!d.number.empty()) line += "," + Quoted(d.number) + "," + Num(d.type);
+        cmd.Reply(line);
       }
-      if (!any) cmd.Reply("+CCFC: 0,7");
       return Result::Ok();
     }
+    if (knobs.forwardSetsNotAllowed.count(reason)) return Result::Cme(3);
     int cls = 7;
     if (a.size() > 4 && !cmd.IntArg(4, &cls)) return Result::Error();
     for (int c : {1, 2, 4}) {
@@ -310,15 +312,10 @@ SIM_SERVICE(settings) {
     if (auto err = sim::SimNotReady(st)) return *err;
     auto& locks = S(cmd).barring[fac];
     if (mode == 2) {
-      bool any = false;
-      for (int cls : {1, 2, 4})
-        if (locks[cls]) {
-          any = true;
-          cmd.Reply("+CLCK: 1," + Num(cls));
-        }
-      if (!any) cmd.Reply("+CLCK: 0,7");
+      for (int cls : {1, 2, 4}) cmd.Reply("+CLCK: " + Num(locks[cls] ? 1 : 0) + "," + Num(cls));
       return Result::Ok();
     }
+    if (cmd.card.Service<sim::CallServiceOptions>().barringSetsNotAllowed.count(fac)) return Result::Cme(3);
     if (a.size() < 3 || a[2] != S(cmd).barringPassword) return Result::Cme(16);
     int cls = 7;
     if (a.size() > 3 && !cmd.IntArg(3, &cls)) return Result::Error();
@@ -537,3 +534,38 @@ SIM_SERVICE(settings) {
     return Result::Ok();
   });
 }
+
+namespace sim {
+
+ForwardState GetForward(Card& card, int reason, int serviceClass) {
+  auto lock = card.Lock();
+  const Divert& d = card.Service<Settings>().divert[reason][serviceClass];
+  return {d.active, d.number, d.type};
+}
+
+void SetForward(Card& card, int reason, int serviceClass, const ForwardState& state) {
+  auto lock = card.Lock();
+  card.Service<Settings>().divert[reason][serviceClass] = {state.active, state.number, state.type};
+}
+
+bool IsBarred(Card& card, const std::string& facility, int serviceClass) {
+  auto lock = card.Lock();
+  return card.Service<Settings>().barring[facility][serviceClass];
+}
+
+void SetBarred(Card& card, const std::string& facility, int serviceClass, bool barred) {
+  auto lock = card.Lock();
+  card.Service<Settings>().barring[facility][serviceClass] = barred;
+}
+
+std::string BarringPassword(Card& card) {
+  auto lock = card.Lock();
+  return card.Service<Settings>().barringPassword;
+}
+
+void SetBarringPassword(Card& card, const std::string& password) {
+  auto lock = card.Lock();
+  card.Service<Settings>().barringPassword = password;
+}
+
+}  // namespace sim
