@@ -111,6 +111,9 @@ struct Settings {
   // Call barring facilities and their network password.
   std::map<std::string, std::map<int, bool>> barring;
   std::string barringPassword = "0000";
+  // With CallServiceOptions::passwordPerFacility: each programme's own, starting as the
+  // shared one.
+  std::map<std::string, std::string> facilityPasswords;
   // The card's own phone lock ("PS"): 0 off, 1 automatic (locked at every SIM change),
   // 2 on; set with the modes 0, 1 and 10 and its code.
   int phoneLock = 0;
@@ -147,6 +150,15 @@ struct Settings {
 };
 
 Settings& S(Command& cmd) { return cmd.card.Service<Settings>(); }
+
+// The password that guards a barring programme.
+std::string& BarringSecret(sim::Card& card, const std::string& facility) {
+  Settings& s = card.Service<Settings>();
+  if (!card.Service<sim::CallServiceOptions>().passwordPerFacility) return s.barringPassword;
+  auto it = s.facilityPasswords.find(facility);
+  if (it == s.facilityPasswords.end()) it = s.facilityPasswords.emplace(facility, s.barringPassword).first;
+  return it->second;
+}
 std::string Charset(Command& cmd) { return cmd.card.Service<sim::CharsetState>().name; }
 
 const char* const kCharsets[] = {"GSM", "IRA", "8859-1", "8859-2", "8859-3", "8859-4",
@@ -316,7 +328,7 @@ SIM_SERVICE(settings) {
       return Result::Ok();
     }
     if (cmd.card.Service<sim::CallServiceOptions>().barringSetsNotAllowed.count(fac)) return Result::Cme(3);
-    if (a.size() < 3 || a[2] != S(cmd).barringPassword) return Result::Cme(16);
+    if (a.size() < 3 || a[2] != BarringSecret(cmd.card, fac)) return Result::Cme(16);
     int cls = 7;
     if (a.size() > 3 && !cmd.IntArg(3, &cls)) return Result::Error();
     for (int c : {1, 2, 4})
@@ -338,7 +350,7 @@ SIM_SERVICE(settings) {
     if (a[0] == "PS") secret = &S(cmd).phoneCode;
     else if (a[0] == "SC") secret = &st.sim.pin;
     else if (a[0] == "P2") secret = &st.sim.pin2;
-    else if (IsBarring(a[0])) secret = &S(cmd).barringPassword;
+    else if (IsBarring(a[0])) secret = &BarringSecret(cmd.card, a[0]);
     if (!secret) return Result::Cme(4);
     if (a[1] != *secret) return Result::Cme(16);
     if (a[2].empty() || a[2].size() > 8) return Result::Cme(3);
@@ -558,9 +570,9 @@ void SetBarred(Card& card, const std::string& facility, int serviceClass, bool b
   card.Service<Settings>().barring[facility][serviceClass] = barred;
 }
 
-std::string BarringPassword(Card& card) {
+std::string BarringPassword(Card& card, const std::string& facility) {
   auto lock = card.Lock();
-  return card.Service<Settings>().barringPassword;
+  return facility.empty() ? card.Service<Settings>().barringPassword : BarringSecret(card, facility);
 }
 
 void SetBarringPassword(Card& card, const std::string& password) {

@@ -429,6 +429,30 @@ TEST_F(CallServicePanes, ThePasswordChangeStopsCleanlyOnTheCardsSharedPassword) 
   uitest::Screenshot(frame_, "settings_restrict");
 }
 
+TEST_F(CallServicePanes, APasswordPerProgrammeIsChangedForAllFive) {
+  sim::SetBarringPassword(*card_, "7931");
+  Knobs().passwordPerFacility = true;
+  ShowAndRetrieve(kRestrictVoice);
+  Lines();
+  ui_.changePins.push_back(Change("7931", "2468"));
+  uitest::Click(*Pane(), ui::SettingsRestrict::IDC_CHANGE_PASSWORD);
+  Settle();
+  const auto changes = With(Lines(), "AT+CPWD=");
+  ASSERT_EQ(changes.size(), 5u);
+  for (size_t n = 0; n < 5; ++n) {
+    EXPECT_EQ(changes[n], "AT+CPWD=\"" + std::string(kFacilities[n]) + "\",\"7931\",\"2468\"");
+    EXPECT_EQ(sim::BarringPassword(*card_, kFacilities[n]), "2468");
+  }
+  EXPECT_EQ(Pane()->StatusText(), "");
+  EXPECT_EQ(Pane()->State(), SettingsView::STATE_READY);
+  // A second change: the outcome of the first does not count for it.
+  ui_.changePins.push_back(Change("1111", "3579"));
+  uitest::Click(*Pane(), ui::SettingsRestrict::IDC_CHANGE_PASSWORD);
+  Settle();
+  EXPECT_EQ(Calls("MessageBox 32819"), 1);
+  EXPECT_EQ(With(Lines(), "AT+CPWD=").size(), 1u);
+}
+
 TEST_F(CallServicePanes, AWrongOldPasswordAsksForTheChangeAgain) {
   sim::SetBarringPassword(*card_, "7931");
   ShowAndRetrieve(kRestrictVoice);
