@@ -116,18 +116,7 @@ void SettingsDivert::OnInitialUpdate() {
   for (int r = 0; r < 4; ++r) {
     if (auto* check = dynamic_cast<wxCheckBox*>(FindWindow(kForwardReasons[r].check)))
       check->Bind(wxEVT_CHECKBOX, [this, r](wxCommandEvent&) { OnCheck(r); });
-    auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(kForwardReasons[r].edit));
-    if (!edit) continue;
-    // The limit holds for what the user types or pastes.
-    edit->Bind(wxEVT_TEXT, [edit](wxCommandEvent&) {
-      FilterNumberEdit(edit);
-      const std::string text = FromWx(edit->GetValue());
-      const std::string cut = CutToChars(text, kMaxChars);
-      if (cut.size() == text.size()) return;
-      const long caret = std::min(edit->GetInsertionPoint(), static_cast<long>(kMaxChars));
-      edit->ChangeValue(ToWx(cut));
-      edit->SetInsertionPoint(caret);
-    });
+    BindNumberEdit(dynamic_cast<wxTextCtrl*>(FindWindow(kForwardReasons[r].edit)), kMaxChars);
   }
   SettingsView::OnInitialUpdate();
 }
