@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/card.h"
+#include "sim/sim_call_services.h"
 #include "sim/sim_charset.h"
 
 using sim::Command;
@@ -110,6 +111,9 @@ struct Settings {
   // Call barring facilities and their network password.
   std::map<std::string, std::map<int, bool>> barring;
   std::string barringPassword = "0000";
+  // With CallServiceOptions::passwordPerFacility: each programme's own, starting as the
+  // shared one.
+  std::map<std::string, std::string> facilityPasswords;
   // The card's own phone lock ("PS"): 0 off, 1 automatic (locked at every SIM change),
   // 2 on; set with the modes 0, 1 and 10 and its code.
   int phoneLock = 0;
@@ -146,6 +150,15 @@ struct Settings {
 };
 
 Settings& S(Command& cmd) { return cmd.card.Service<Settings>(); }
+
+// The password that guards a barring programme.
+std::string& BarringSecret(sim::Card& card, const std::string& facility) {
+  Settings& s = card.Service<Settings>();
+  if (!card.Service<sim::CallServiceOptions>().passwordPerFacility) return s.barringPassword;
+  auto it = s.facilityPasswords.find(facility);
+  if (it == s.facilityPasswords.end()) it = s.facilityPasswords.emplace(facility, s.barringPassword).first;
+  return it->second;
+}
 std::string Charset(Command& cmd) { return cmd.card.Service<sim::CharsetState>().name; }
 
 const char* const kCharsets[] = {"GSM", "IRA", "8859-1", "8859-2", "8859-3", "8859-4",
@@ -240,17 +253,18 @@ SIM_SERVICE(settings) {
       return Result::Error();
     std::vector<std::string> a = cmd.Args();
     auto& byClass = S(cmd).divert[reason];
+    const auto& knobs = cmd.card.Service<sim::CallServiceOptions>();
     if (mode == 2) {
-      bool any = false;
+      if (knobs.forwardQueriesNotAllowed.count(reason)) return Result::Cme(3);
       for (int cls : {1, 2, 4}) {
         const Divert& d = byClass[cls];
-        if (!d.active) continue;
-        any = true;
-        cmd.Reply("+CCFC: 1," + Num(cls) + "," + Quoted(d.number) + "," + Num(d.type));
+        std::string line = "+CCFC: " + Num(d.active ? 1 : 0) + "," + Num(cls);
+        if (!d.number.empty()) line += "," + Quoted(d.number) + "," + Num(d.type);
+        cmd.Reply(line);
       }
-      if (!any) cmd.Reply("+CCFC: 0,7");
       return Result::Ok();
     }
+    if (knobs.forwardSetsNotAllowed.count(reason)) return Result::Cme(3);
     int cls = 7;
     if (a.size() > 4 && !cmd.IntArg(4, &cls)) return Result::Error();
     for (int c : {1, 2, 4}) {
@@ -310,16 +324,11 @@ SIM_SERVICE(settings) {
     if (auto err = sim::SimNotReady(st)) return *err;
     auto& locks = S(cmd).barring[fac];
     if (mode == 2) {
-      bool any = false;
-      for (int cls : {1, 2, 4})
-        if (locks[cls]) {
-          any = true;
-          cmd.Reply("+CLCK: 1," + Num(cls));
-        }
-      if (!any) cmd.Reply("+CLCK: 0,7");
+      for (int cls : {1, 2, 4}) cmd.Reply("+CLCK: " + Num(locks[cls] ? 1 : 0) + "," + Num(cls));
       return Result::Ok();
     }
-    if (a.size() < 3 || a[2] != S(cmd).barringPassword) return Result::Cme(16);
+    if (cmd.card.Service<sim::CallServiceOptions>().barringSetsNotAllowed.count(fac)) return Result::Cme(3);
+    if (a.size() < 3 || a[2] != BarringSecret(cmd.card, fac)) return Result::Cme(16);
     int cls = 7;
     if (a.size() > 3 && !cmd.IntArg(3, &cls)) return Result::Error();
     for (int c : {1, 2, 4})
@@ -341,7 +350,7 @@ SIM_SERVICE(settings) {
     if (a[0] == "PS") secret = &S(cmd).phoneCode;
     else if (a[0] == "SC") secret = &st.sim.pin;
     else if (a[0] == "P2") secret = &st.sim.pin2;
-    else if (IsBarring(a[0])) secret = &S(cmd).barringPassword;
+    else if (IsBarring(a[0])) secret = &BarringSecret(cmd.card, a[0]);
     if (!secret) return Result::Cme(4);
     if (a[1] != *secret) return Result::Cme(16);
     if (a[2].empty() || a[2].size() > 8) return Result::Cme(3);
@@ -537,3 +546,38 @@ SIM_SERVICE(settings) {
     return Result::Ok();
   });
 }
+
+namespace sim {
+
+ForwardState GetForward(Card& card, int reason, int serviceClass) {
+  auto lock = card.Lock();
+  const Divert& d = card.Service<Settings>().divert[reason][serviceClass];
+  return {d.active, d.number, d.type};
+}
+
+void SetForward(Card& card, int reason, int serviceClass, const ForwardState& state) {
+  auto lock = card.Lock();
+  card.Service<Settings>().divert[reason][serviceClass] = {state.active, state.number, state.type};
+}
+
+bool IsBarred(Card& card, const std::string& facility, int serviceClass) {
+  auto lock = card.Lock();
+  return card.Service<Settings>().barring[facility][serviceClass];
+}
+
+void SetBarred(Card& card, const std::string& facility, int serviceClass, bool barred) {
+  auto lock = card.Lock();
+  card.Service<Settings>().barring[facility][serviceClass] = barred;
+}
+
+std::string BarringPassword(Card& card, const std::string& facility) {
+  auto lock = card.Lock();
+  return facility.empty() ? card.Service<Settings>().barringPassword : BarringSecret(card, facility);
+}
+
+void SetBarringPassword(Card& card, const std::string& password) {
+  auto lock = card.Lock();
+  card.Service<Settings>().barringPassword = password;
+}
+
+}  // namespace sim

@@ -25,6 +25,19 @@ bool FilterNumberEdit(wxTextCtrl* edit) {
   return true;
 }
 
+void BindNumberEdit(wxTextCtrl* edit, size_t maxChars) {
+  if (!edit) return;
+  edit->Bind(wxEVT_TEXT, [edit, maxChars](wxCommandEvent&) {
+    FilterNumberEdit(edit);
+    const std::string text = FromWx(edit->GetValue());
+    const std::string cut = CutToChars(text, maxChars);
+    if (cut.size() == text.size()) return;
+    const long caret = std::min(edit->GetInsertionPoint(), static_cast<long>(maxChars));
+    edit->ChangeValue(ToWx(cut));
+    edit->SetInsertionPoint(caret);
+  });
+}
+
 std::string CutToChars(const std::string& text, size_t maxChars) {
   size_t chars = 0;
   for (size_t i = 0; i < text.size(); ++i) {

@@ -17,6 +17,10 @@ bool FilterNumberEdit(wxTextCtrl* edit);
 // `text` cut to at most `maxChars` characters (UTF-8 aware).
 std::string CutToChars(const std::string& text, size_t maxChars);
 
+// Filters the edit as the user types and holds what is typed or pasted to `maxChars`
+// characters (a longer number put in by the program is shown whole).
+void BindNumberEdit(wxTextCtrl* edit, size_t maxChars);
+
 // Copies at most 199 characters of `text`, terminated, into the field of `size` bytes.
 void CopyNumberField(char* field, size_t size, const std::string& text);
 

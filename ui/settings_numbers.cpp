@@ -57,21 +57,8 @@ SettingsNumbers::SettingsNumbers(CGuiDoc* doc) : SettingsView(kTemplateId, doc) 
 SettingsNumbers::~SettingsNumbers() { DebugTrace("SettingsNumbers: destructor called\n"); }
 
 void SettingsNumbers::OnInitialUpdate() {
-  for (int index = 0; index < 4; ++index) {
-    auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(OwnNumberEditOfIndex(index)));
-    if (!edit) continue;
-    // The limit holds for what the user types or pastes; a longer number from the card
-    // is shown whole.
-    edit->Bind(wxEVT_TEXT, [edit](wxCommandEvent&) {
-      FilterNumberEdit(edit);
-      const std::string text = FromWx(edit->GetValue());
-      const std::string cut = CutToChars(text, kMaxChars);
-      if (cut.size() == text.size()) return;
-      const long caret = std::min(edit->GetInsertionPoint(), static_cast<long>(kMaxChars));
-      edit->ChangeValue(ToWx(cut));
-      edit->SetInsertionPoint(caret);
-    });
-  }
+  for (int index = 0; index < 4; ++index)
+    BindNumberEdit(dynamic_cast<wxTextCtrl*>(FindWindow(OwnNumberEditOfIndex(index))), kMaxChars);
   SettingsView::OnInitialUpdate();
 }
 

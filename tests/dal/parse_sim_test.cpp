@@ -78,7 +78,9 @@ TEST_F(ParseOnCard, SettingsAnswers) {
       {With(DAL_CMD_GET_CALL_FWD_CONFIG, DalCallFwdQueryArgs{0}), DAL_RSP_CALL_FWD_CONFIG,
        [](const Record& r) {
          const auto& p = r.As<DalCallFwdPayload>();
-         ASSERT_EQ(p.count, 1);
+         ASSERT_EQ(p.count, 3);  // one entry per class: voice, data, fax
+         EXPECT_EQ(p.entry[1].status, 0);
+         EXPECT_EQ(p.entry[2].serviceClass, 4);
          EXPECT_EQ(p.entry[0].status, 1);
          EXPECT_EQ(p.entry[0].serviceClass, 1);
          EXPECT_STREQ(p.entry[0].number, "+4930111");
@@ -90,7 +92,11 @@ TEST_F(ParseOnCard, SettingsAnswers) {
          EXPECT_EQ(r.As<DalLockPayload>().entry[0].status, 0);
        }},
       {With(DAL_CMD_GET_LOCK_STATUS, DalLockQueryArgs{2}), DAL_RSP_LOCK_STATUS,
-       [](const Record& r) { EXPECT_EQ(r.As<DalLockPayload>().entry[0].serviceClass, 7); }},
+       [](const Record& r) {
+         ASSERT_EQ(r.As<DalLockPayload>().count, 3);
+         EXPECT_EQ(r.As<DalLockPayload>().entry[0].serviceClass, 1);
+         EXPECT_EQ(r.As<DalLockPayload>().entry[0].status, 0);
+       }},
       {Plain(DAL_CMD_GET_SMS_SRV_CTR_NUM), DAL_RSP_SMS_SRV_CTR_NUM,
        [](const Record& r) {
          EXPECT_STREQ(r.As<DalSmscPayload>().number, "+491710760000");
