@@ -1,7 +1,9 @@
 // The pane of each settings category. A new pane adds its line here.
+#include "ui/settings_current.h"
 #include "ui/settings_frequency_band.h"
 #include "ui/settings_host.h"
 #include "ui/settings_numbers.h"
+#include "ui/settings_prefer.h"
 #include "ui/settings_sms.h"
 #include "ui/settings_wireless.h"
 
@@ -11,6 +13,8 @@ SettingsView* CreateSettingsPane(int category, CGuiDoc* doc) {
   switch (category) {
     case SETTINGS_MY_NUMBERS: return new SettingsNumbers(doc);
     case SETTINGS_SMS_CENTRE: return new SettingsSMS(doc);
+    case SETTINGS_CURRENT_NETWORK: return new SettingsCurrent(doc);
+    case SETTINGS_PREFERRED_NETWORKS: return new SettingsPrefer(doc);
     case SETTINGS_FREQUENCY_BAND: return new SettingsFrequencyBand(doc);
     case SETTINGS_WLAN: return new SettingsWireless(doc);
     default: return nullptr;
