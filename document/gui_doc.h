@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -299,6 +300,11 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   CDalResultSink& SmsReadSink() { return smsReadSink_; }
   CDalResultSink& SlotStatusSink() { return slotStatusSink_; }
   CDalResultSink& PhonebookSink() { return phonebookSink_; }
+
+  // The preferred-networks pane's write of SIM slot `slot` (1 and up): one set-only item a
+  // slot, made on first use and kept for the document's life, so a queued apply list that
+  // names it never outlives it and a later apply never moves it.
+  CDalData& PreferredNetWrite(int32_t slot);
 
   // The open Lookup dialog registers itself here while it exists (null: none).
   void SetLookupDialog(CLookupDialogUi* dialog) { lookupDialog_ = dialog; }
@@ -624,6 +630,7 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   // The card took the UCS2 character set (status texts, SIM info and SIM phone-book writes
   // use UCS2 from then on).
   bool charsetConfirmed_ = false;
+  std::map<int32_t, std::unique_ptr<CDalData>> preferredNetWrites_;  // by SIM slot
   CDalRequestList statusList_;
   CDalRequestList phonebookReadList_;
   CDalRequestList simMessageList_;

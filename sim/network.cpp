@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sim/card_core.h"
+#include "sim/sim_charset.h"
 
 namespace sim {
 namespace {
@@ -39,6 +40,9 @@ Result RegCommand(Command& cmd, const char* prefix, int NetworkState::*status, i
   }
   return Result::Error();
 }
+
+// The host's character set (+CSCS): operator names go out in it and come back in it.
+std::string Charset(Command& cmd) { return cmd.card.Service<CharsetState>().name; }
 
 std::string OperatorName(const NetworkState& n, int format) {
   if (format == 1) return n.operatorShort;
@@ -120,7 +124,7 @@ SIM_SERVICE(network) {
       case Form::kRead:
         if (sim::Registered(n.creg)) {
           cmd.Reply("+COPS: " + std::to_string(n.copsMode) + "," + std::to_string(n.copsFormat) + ",\"" +
-                    sim::OperatorName(n, n.copsFormat) + "\"");
+                    sim::ToCardText(sim::Charset(cmd), sim::OperatorName(n, n.copsFormat)) + "\"");
         } else {
           cmd.Reply("+COPS: " + std::to_string(n.copsMode));
         }
@@ -135,8 +139,9 @@ SIM_SERVICE(network) {
         std::string line;
         for (size_t i = 0; i < ops.size(); ++i) {
           if (!line.empty()) line += ",";
-          line += "(" + std::to_string(ops[i].status) + ",\"" + ops[i].longName + "\",\"" + ops[i].shortName +
-                  "\",\"" + ops[i].numeric + "\")";
+          const std::string set = sim::Charset(cmd);
+          line += "(" + std::to_string(ops[i].status) + ",\"" + sim::ToCardText(set, ops[i].longName) + "\",\"" +
+                  sim::ToCardText(set, ops[i].shortName) + "\",\"" + ops[i].numeric + "\")";
           if (i + 1 == ops.size()) line += ",,(0-4),(0-2)";
           if (n.scanOneOperatorALine || i + 1 == ops.size()) {
             cmd.Reply("+COPS: " + line);
@@ -157,6 +162,7 @@ SIM_SERVICE(network) {
         if (mode == 1 || mode == 4) {
           std::vector<std::string> a = cmd.Args();
           std::string oper = a.size() > 2 ? a[2] : "";
+          if (format != 2) oper = sim::FromCardText(sim::Charset(cmd), oper);
           bool known = oper == n.operatorLong || oper == n.operatorShort || oper == n.operatorNumeric;
           for (auto& other : n.otherOperators) {
             if (known || other.status != 1 ||

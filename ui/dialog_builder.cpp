@@ -87,7 +87,7 @@ wxWindow* CreateControl(wxWindow* host, const DlgControl& c, const DialogUnits& 
       return new wxComboBox(host, id, wxString(), pos, wxSize(size.x, -1), 0, nullptr, style);
     }
     case CtrlKind::kListBox: {
-      long style = wxLB_SINGLE | ((c.flags & kCtrlSort) ? wxLB_SORT : 0);
+      long style = ((c.flags & kCtrlExtendedSel) ? wxLB_EXTENDED : wxLB_SINGLE) | ((c.flags & kCtrlSort) ? wxLB_SORT : 0);
       return new wxListBox(host, id, pos, size, 0, nullptr, style);
     }
     case CtrlKind::kListView: {

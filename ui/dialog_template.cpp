@@ -41,6 +41,7 @@ const std::map<std::string, uint32_t>& ControlWords() {
       {"DROPDOWN", kCtrlDropDown}, {"DROPDOWNLIST", kCtrlDropDownList}, {"SORT", kCtrlSort},
       {"REPORT", kCtrlReport},     {"GROUP", kCtrlGroup},             {"DISABLED", kCtrlDisabled},
       {"HIDDEN", kCtrlHidden},
+      {"EXTENDEDSEL", kCtrlExtendedSel},
   };
   return words;
 }

@@ -13,7 +13,8 @@
 // KIND is one of LTEXT CTEXT RTEXT EDITTEXT PUSHBUTTON DEFPUSHBUTTON CHECKBOX RADIOBUTTON
 // GROUPBOX COMBOBOX LISTBOX LISTVIEW PROGRESS BITMAP; id -1 is a control that nobody
 // addresses. The control words: PASSWORD AUTOHSCROLL MULTILINE READONLY NUMBER VSCROLL
-// (edits), DROPDOWN DROPDOWNLIST SORT (combo and list boxes), REPORT (list views), GROUP
+// (edits), DROPDOWN DROPDOWNLIST SORT (combo and list boxes), EXTENDEDSEL (a list box of
+// several selected rows, picked with Shift and Ctrl), REPORT (list views), GROUP
 // (the first radio button of a group), DISABLED, HIDDEN, and IMAGE=<bitmap id> (bitmaps).
 #pragma once
 
@@ -65,6 +66,7 @@ enum : uint32_t {
   kCtrlGroup = 1u << 13,
   kCtrlDisabled = 1u << 14,
   kCtrlHidden = 1u << 15,
+  kCtrlExtendedSel = 1u << 16,
 };
 
 // Dialog words (bits of DlgTemplate::style).
