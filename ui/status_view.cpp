@@ -296,16 +296,22 @@ void StatusView::UpdateRegistration() {
   UpdateConnectButton();
 }
 
+bool StatusView::ShowNetworkLogo(wxStaticBitmap* logo, wxBitmap* bitmap, std::string* loadedFor,
+                                 const std::string& name) {
+  if (name != *loadedFor) {
+    // Only a name that is safe as a file name finds a logo (LoadNetworkLogo checks it).
+    *bitmap = name.empty() ? wxBitmap() : LoadNetworkLogo(name);
+    *loadedFor = name;
+    logo->SetBitmap(bitmap->IsOk() ? wxBitmapBundle(*bitmap) : wxBitmapBundle());
+  }
+  const bool show = bitmap->IsOk() && !name.empty();
+  logo->Show(show);
+  return show;
+}
+
 void StatusView::SetOperatorLogo(const std::string& name) {
   if (!logo_) return;
-  if (name != logoName_) {
-    logoBitmap_ = name.empty() ? wxBitmap() : LoadNetworkLogo(name);
-    logoName_ = name;
-    logo_->SetBitmap(logoBitmap_.IsOk() ? wxBitmapBundle(logoBitmap_) : wxBitmapBundle());
-  }
-  const bool show = logoBitmap_.IsOk() && !name.empty();
-  logo_->Show(show);
-  SetTip(1, show ? name : std::string());
+  SetTip(1, ShowNetworkLogo(logo_, &logoBitmap_, &logoName_, name) ? name : std::string());
 }
 
 void StatusView::UpdateCardStatus() {

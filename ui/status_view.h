@@ -177,6 +177,9 @@ class StatusView : public wxPanel, public CStatusViewUi {
   void UpdateRegistration();
   void UpdateCoverageImage();
   void SetOperatorLogo(const std::string& name);
+  // Loads the logo for `name` into `bitmap` unless it is the one loaded for `*loadedFor`,
+  // and shows the static when there is one; true when it shows.
+  static bool ShowNetworkLogo(wxStaticBitmap* logo, wxBitmap* bitmap, std::string* loadedFor, const std::string& name);
   void SetBlinkIcon(uint32_t iconId);
   void SetIcon(int id, uint32_t iconId);
   void SetText(int id, const std::string& text);

@@ -19,7 +19,6 @@
 #include "platform/clock.h"
 #include "platform/resources.h"
 #include "ui/display_text.h"
-#include "ui/network_logo.h"
 #include "ui/status_view.h"
 #include "ui/status_view_pictures.h"
 #include "ui/status_view_wlan_logic.h"
@@ -192,15 +191,8 @@ void StatusView::ShowWirelessState() {
 }
 
 void StatusView::SetWlanLogo(const std::string& ssid) {
-  if (ssid != wlanLogoSsid_) {
-    // Only a name that is safe as a file name finds a logo (LoadNetworkLogo checks it).
-    wlanLogoBitmap_ = ssid.empty() ? wxBitmap() : LoadNetworkLogo(ssid);
-    wlanLogoSsid_ = ssid;
-    wlanLogo_->SetBitmap(wlanLogoBitmap_.IsOk() ? wxBitmapBundle(wlanLogoBitmap_) : wxBitmapBundle());
-  }
-  const bool show = wlanLogoBitmap_.IsOk() && !ssid.empty();
-  wlanLogo_->Show(show);
-  SetTip(6, show ? DisplayableText(ssid) : std::string());
+  const bool shown = ShowNetworkLogo(wlanLogo_, &wlanLogoBitmap_, &wlanLogoSsid_, ssid);
+  SetTip(6, shown ? DisplayableText(ssid) : std::string());
 }
 
 void StatusView::UpdateWirelessButton() {
