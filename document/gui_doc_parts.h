@@ -183,6 +183,8 @@ class CGuiDocMailbox {
 // its own file).
 using CGuiDocPhoneBook = CPhoneBook;
 
+class CWirelessDoc;
+
 // The WLAN radio object: the document names, loads and saves its usage record ("WLAN").
 class CGuiDocWireless {
  public:
@@ -195,6 +197,9 @@ class CGuiDocWireless {
   virtual void SetGprsActive(bool active) { (void)active; }
   // The settings' 802.11 pane: starts the adapter's configuration.
   virtual void LaunchConfigApplet() {}
+  // The radio control of the adapter (the status view's WLAN panel reads it); null while
+  // the object keeps none.
+  virtual CWirelessDoc* RadioControl() { return nullptr; }
 };
 
 // The SIM toolkit engine's attachment: initialised with the document, hooked into the

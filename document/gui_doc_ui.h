@@ -126,6 +126,9 @@ class CStatusViewUi {
   virtual void SetStatisticsText(const std::string& text) = 0;
   // Recomputes the WLAN panel (returns at once in the layout without one).
   virtual void ShowWirelessState() = 0;
+  // The WLAN re-evaluation timer fired: a pending access-point scan is over, the panel
+  // shows its results.
+  virtual void ReevaluateWirelessState() { ShowWirelessState(); }
 };
 
 class CMessagesViewUi {

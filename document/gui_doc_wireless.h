@@ -27,6 +27,7 @@ class CGuiDocWirelessPart final : public CGuiDocWireless {
   void SetGprsActive(bool active) override;
   void LaunchConfigApplet() override;
   CWirelessDoc& Radio();
+  CWirelessDoc* RadioControl() override { return &Radio(); }
 
  private:
   struct Impl;

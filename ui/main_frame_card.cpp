@@ -295,7 +295,7 @@ void CMainFrame::OnTimer(uint32_t timerId) {
     }
     case IDT_WLAN_STATE:
       KillTimer(IDT_WLAN_STATE);
-      if (CStatusViewUi* status = StatusView()) status->ShowWirelessState();
+      if (CStatusViewUi* status = StatusView()) status->ReevaluateWirelessState();
       break;
     case IDT_WLAN_RADIO:
       KillTimer(IDT_WLAN_RADIO);

@@ -8,6 +8,7 @@
 #include "common/debug_trace.h"
 #include "platform/case_fold.h"
 #include "platform/folders.h"
+#include "ui/display_text.h"
 #include "ui/res_bitmap.h"
 
 namespace ui {
@@ -42,7 +43,7 @@ std::optional<fs::path> FindFile(const fs::path& folder, const std::string& file
 std::vector<fs::path> NetworkLogoFiles(const fs::path& folder, const std::string& name) {
   std::vector<fs::path> files;
   if (name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos ||
-      name.find('\0') != std::string::npos) {
+      name.find('\0') != std::string::npos || !IsDisplayableText(name)) {
     return files;
   }
   std::error_code ec;

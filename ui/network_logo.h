@@ -13,7 +13,8 @@ namespace ui {
 // (the first that loads is the logo): name + ".bmp", then the name
 // with every " " removed, then also every "-", "_", ".", "!" and "&" in that order, each
 // removal tried in turn; a file name is matched without regard to case (an exact match
-// first). A name holding "/", "\" or ".." never leaves the folder: it finds nothing.
+// first). A name holding "/", "\", "..", a control character or broken UTF-8 finds
+// nothing.
 std::vector<std::filesystem::path> NetworkLogoFiles(const std::filesystem::path& folder, const std::string& name);
 
 // The logo of an operator from the program folder's "Logos" (NetworkLogoFiles), traced

@@ -24,6 +24,7 @@
 #include "ui/dialog_template.h"
 #include "ui/network_logo.h"
 #include "ui/status_view_pictures.h"
+#include "ui/status_view_wlan_logic.h"
 #include "ui/wx_text.h"
 
 namespace ui {
@@ -39,11 +40,6 @@ constexpr uint32_t kTipMailboxFullId = 32941;
 constexpr uint32_t kTipNewMessageId = 32942;
 constexpr uint32_t kTipVoiceMailId = 32943;
 constexpr int kLogoHeight = 44;
-constexpr int kWlanDurationId = 1168;
-constexpr int kWlanSentId = 1169;
-constexpr int kWlanReceivedId = 1170;
-constexpr const char* kPacketsSentFormat = "Sent: %s Packets";
-constexpr const char* kPacketsReceivedFormat = "Received: %s Packets";
 
 // The layout chosen for the views made next.
 bool g_wlanPresent = false;
@@ -140,6 +136,9 @@ void StatusView::SetTip(size_t area, const std::string& tip) {
     case 2: owner = Control(IDC_STATUS_MESSAGE_ICON); break;
     case 3: owner = Control(IDC_STATUS_VOICEMAIL_ICON); break;
     case 4: owner = Control(IDC_STATUS_CONNECTED_ICON); break;
+    case 6: owner = wlanLogo_; break;
+    case 7: owner = Control(IDC_WLAN_WEP_ICON); break;
+    case 8: owner = Control(IDC_WLAN_CONNECTED_ICON); break;
     default: break;
   }
   if (!owner) return;
@@ -163,13 +162,13 @@ void StatusView::OnInitialUpdate() {
   formats_.received = CheckedFormat(ControlText(IDC_STATUS_RECEIVED), StatsFormat::kBytes, kReceivedFormat);
   formats_.duration = CheckedFormat(ControlText(IDC_STATUS_DURATION), StatsFormat::kDuration, kDurationFormat);
   if (g_wlanPresent) {
-    packetsSentFormat_ = CheckedFormat(ControlText(kWlanSentId), StatsFormat::kBytes, kPacketsSentFormat);
+    packetsSentFormat_ = CheckedFormat(ControlText(IDC_WLAN_SENT), StatsFormat::kBytes, kPacketsSentFormat);
     packetsReceivedFormat_ =
-        CheckedFormat(ControlText(kWlanReceivedId), StatsFormat::kBytes, kPacketsReceivedFormat);
+        CheckedFormat(ControlText(IDC_WLAN_RECEIVED), StatsFormat::kBytes, kPacketsReceivedFormat);
     // No counts until the WLAN panel shows a network; its duration line is not used.
-    SetText(kWlanSentId, std::string());
-    SetText(kWlanReceivedId, std::string());
-    if (wxWindow* w = Control(kWlanDurationId)) w->Hide();
+    SetText(IDC_WLAN_SENT, std::string());
+    SetText(IDC_WLAN_RECEIVED, std::string());
+    if (wxWindow* w = Control(IDC_WLAN_DURATION)) w->Hide();
   }
   AlignComboWithButton();
 
@@ -186,6 +185,7 @@ void StatusView::OnInitialUpdate() {
   UpdateCardStatus();
   UpdateConnectionStats();
   LoadImageLists();
+  if (g_wlanPresent) InitWirelessPanel();
   for (int id : {IDC_STATUS_FRAME, IDC_STATUS_WLAN_FRAME, IDC_STATUS_LINE, IDC_STATUS_WLAN_LINE})
     if (wxWindow* w = Control(id)) w->Hide();
   FillToolAreas();
@@ -218,6 +218,7 @@ void StatusView::FillToolAreas() {
   areas_[3].rect = toTool(ControlRect(IDC_STATUS_VOICEMAIL_ICON));
   areas_[4].rect = toTool(ControlRect(IDC_STATUS_CONNECTED_ICON));
   SetTip(0, ResText(kTipSignalId));
+  if (g_wlanPresent) FillWirelessToolAreas();
 }
 
 void StatusView::PlaceFrameFirstTime() {
@@ -298,16 +299,22 @@ void StatusView::UpdateRegistration() {
   UpdateConnectButton();
 }
 
+bool StatusView::ShowNetworkLogo(wxStaticBitmap* logo, wxBitmap* bitmap, std::string* loadedFor,
+                                 const std::string& name) {
+  if (name != *loadedFor) {
+    // Only a name that is safe as a file name finds a logo (LoadNetworkLogo checks it).
+    *bitmap = name.empty() ? wxBitmap() : LoadNetworkLogo(name);
+    *loadedFor = name;
+    logo->SetBitmap(bitmap->IsOk() ? wxBitmapBundle(*bitmap) : wxBitmapBundle());
+  }
+  const bool show = bitmap->IsOk() && !name.empty();
+  logo->Show(show);
+  return show;
+}
+
 void StatusView::SetOperatorLogo(const std::string& name) {
   if (!logo_) return;
-  if (name != logoName_) {
-    logoBitmap_ = name.empty() ? wxBitmap() : LoadNetworkLogo(name);
-    logoName_ = name;
-    logo_->SetBitmap(logoBitmap_.IsOk() ? wxBitmapBundle(logoBitmap_) : wxBitmapBundle());
-  }
-  const bool show = logoBitmap_.IsOk() && !name.empty();
-  logo_->Show(show);
-  SetTip(1, show ? name : std::string());
+  SetTip(1, ShowNetworkLogo(logo_, &logoBitmap_, &logoName_, name) ? name : std::string());
 }
 
 void StatusView::UpdateCardStatus() {
@@ -408,12 +415,6 @@ void StatusView::SetStatisticsText(const std::string& text) {
   SetText(IDC_STATUS_DURATION, text);
   SetText(IDC_STATUS_SENT, std::string());
   SetText(IDC_STATUS_RECEIVED, std::string());
-}
-
-void StatusView::ShowWirelessState() {
-  if (!g_wlanPresent) return;
-  // The WLAN panel's own state is shown by its part of the view; the frame follows here.
-  Refresh(true);
 }
 
 // ---- connections

@@ -15,12 +15,16 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/gui_doc_ui.h"
 #include "ui/status_view_logic.h"
 
 class CGuiDoc;
+class CWirelessDoc;
 class wxButton;
+class wxListCtrl;
 class wxComboBox;
 class wxStaticBitmap;
 
@@ -65,11 +69,32 @@ enum : int {
   IDC_STATUS_WLAN_LINE = 1276,
 };
 
+// Control ids of the WLAN panel (form 275).
+enum : int {
+  IDC_WLAN_DISABLE = 1111,
+  IDC_WLAN_REFRESH = 1113,
+  IDC_WLAN_DURATION = 1168,
+  IDC_WLAN_SENT = 1169,
+  IDC_WLAN_RECEIVED = 1170,
+  IDC_WLAN_CONNECTED_ICON = 1195,
+  IDC_WLAN_NETWORK = 1199,
+  IDC_WLAN_STATUS = 1202,
+  IDC_WLAN_CONNECTION = 1210,
+  IDC_WLAN_WEP_ICON = 1278,
+  IDC_WLAN_NETWORKS = 1323,
+  IDC_WLAN_NETWORKS_LABEL = 1324,
+  IDC_WLAN_CONFIGURE = 1325,
+};
+// The main frame's one-shot timer after which a scan's results are shown, and its time.
+inline constexpr uint32_t kWlanStateTimerId = 11;
+inline constexpr uint32_t kWlanStateDelayMs = 4000;
+
 // Icons of the resource library.
 inline constexpr uint32_t IDI_NEW_MESSAGE = 225;
 inline constexpr uint32_t IDI_MESSAGES_FULL = 226;
 inline constexpr uint32_t IDI_CONNECTED = 234;
 inline constexpr uint32_t IDI_VOICEMAIL = 266;
+inline constexpr uint32_t IDI_WEP = 299;
 
 class StatusView : public wxPanel, public CStatusViewUi {
  public:
@@ -95,6 +120,28 @@ class StatusView : public wxPanel, public CStatusViewUi {
   void UpdateConnectionStats() override;
   void SetStatisticsText(const std::string& text) override;
   void ShowWirelessState() override;
+  void ReevaluateWirelessState() override;
+
+  // ---- the WLAN panel (status_view_wlan.cpp)
+  // The radio button's text and the radio-off flag from the radio control.
+  void UpdateWirelessButton();
+  // The buttons: the radio off or on (1111), the adapter's configuration (1325), a new
+  // scan (1113).
+  void OnWirelessDisable();
+  void OnWirelessConfigure();
+  void OnWirelessRefresh();
+  // Rebuilds the access-point rows from the adapter, keeping the list's scroll position;
+  // false (the rows stay) when the adapter gives no list.
+  bool FillAccessPointList();
+  int WlanMode() const { return wlanMode_; }
+  int WlanLevel() const { return wlanLevel_; }
+  bool IsWlanNotAssociated() const { return wlanNotAssociated_; }
+  bool IsWlanRadioOff() const { return wlanRadioOff_; }
+  bool IsWlanScanPending() const { return wlanScanPending_; }
+  bool IsWlanLogoShown() const;
+  wxListCtrl* AccessPointList() const { return apList_; }
+  // The rows of the access-point list: SSID and icon index.
+  std::vector<std::pair<std::string, int>> AccessPointRows() const;
 
   // The stored connections into the combo; their count.
   int FillConnectionList();
@@ -130,6 +177,9 @@ class StatusView : public wxPanel, public CStatusViewUi {
   void UpdateRegistration();
   void UpdateCoverageImage();
   void SetOperatorLogo(const std::string& name);
+  // Loads the logo for `name` into `bitmap` unless it is the one loaded for `*loadedFor`,
+  // and shows the static when there is one; true when it shows.
+  static bool ShowNetworkLogo(wxStaticBitmap* logo, wxBitmap* bitmap, std::string* loadedFor, const std::string& name);
   void SetBlinkIcon(uint32_t iconId);
   void SetIcon(int id, uint32_t iconId);
   void SetText(int id, const std::string& text);
@@ -146,6 +196,13 @@ class StatusView : public wxPanel, public CStatusViewUi {
   void DrawControlText(int id, wxDC& dc, int weight, int size);
   void DrawGroupFrame(wxDC& dc, int id);
   void LoadImageLists();
+  void DrawWirelessPanel(wxDC& dc);
+
+  // ---- the WLAN panel
+  void InitWirelessPanel();
+  void FillWirelessToolAreas();
+  void SetWlanLogo(const std::string& ssid);
+  CWirelessDoc* Radio() const;
 
   CGuiDoc& doc_;
   StatusViewHost* host_;
@@ -170,6 +227,20 @@ class StatusView : public wxPanel, public CStatusViewUi {
   ToolAreas areas_;
   int shownTip_ = -1;
   std::map<int, uint32_t> icons_;  // control id -> icon shown
+
+  // The WLAN panel.
+  wxListCtrl* apList_ = nullptr;
+  wxStaticBitmap* wlanLogo_ = nullptr;
+  wxBitmap wlanLogoBitmap_;
+  std::string wlanLogoSsid_;
+  int16_t wlanLevel_ = 0;
+  wxImageList wlanLevelImages_;
+  wxImageList apImages_;
+  bool wlanRadioOff_ = false;
+  bool wlanNotAssociated_ = true;
+  bool wlanScanPending_ = false;
+  long apListTop_ = 0;  // the list's top row when a scan emptied it
+  int wlanMode_ = -1;
 };
 
 }  // namespace ui

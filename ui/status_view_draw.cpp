@@ -101,6 +101,7 @@ void StatusView::OnPaint(wxPaintEvent&) {
     coverageImages_.Draw(coverageIndex_, dc, signal.x, signal.y, wxIMAGELIST_DRAW_TRANSPARENT);
 
   if (IsWlanLayout()) {
+    DrawWirelessPanel(dc);
     DrawGroupFrame(dc, IDC_STATUS_LINE);
     DrawGroupFrame(dc, IDC_STATUS_WLAN_LINE);
   }

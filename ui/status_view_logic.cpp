@@ -98,6 +98,7 @@ ConnectButtonState ComputeConnectButton(const ConnectButtonInput& in) {
 bool IsFormatSafe(const std::string& format, StatsFormat kind) {
   int strings = 0;
   int integers = 0;
+  int floats = 0;
   for (size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%') continue;
     if (++i >= format.size()) return false;
@@ -117,11 +118,18 @@ bool IsFormatSafe(const std::string& format, StatsFormat kind) {
       ++strings;
     } else if (format[i] == 'd' || format[i] == 'u') {
       ++integers;
+    } else if (format[i] == 'f') {
+      ++floats;
     } else {
       return false;
     }
   }
-  return kind == StatsFormat::kBytes ? strings == 1 && integers == 0 : strings == 0 && integers == 3;
+  switch (kind) {
+    case StatsFormat::kBytes: return strings == 1 && integers == 0 && floats == 0;
+    case StatsFormat::kDuration: return strings == 0 && integers == 3 && floats == 0;
+    case StatsFormat::kRate: return strings == 0 && integers == 0 && floats == 1;
+  }
+  return false;
 }
 
 std::string CheckedFormat(const std::string& fromForm, StatsFormat kind, const char* builtIn) {
@@ -157,6 +165,14 @@ std::array<std::string, 3> StatisticsLines(uint32_t durationMs, uint32_t bytesSe
   const int minutes = static_cast<int>((seconds / 60) % 60);
   return {FormatChecked(duration, hours, minutes, static_cast<int>(seconds % 60)),
           FormatChecked(sent, FormatCount(bytesSent).c_str()), FormatChecked(received, FormatCount(bytesReceived).c_str())};
+}
+
+std::string CountLine(const std::string& format, uint32_t count) {
+  return FormatChecked(CheckedFormat(format, StatsFormat::kBytes, "%s"), FormatCount(count).c_str());
+}
+
+std::string RateLine(const std::string& format, double rate) {
+  return FormatChecked(CheckedFormat(format, StatsFormat::kRate, "%.1f"), rate);
 }
 
 std::string FormatCount(uint32_t value) {

@@ -59,9 +59,10 @@ bool ConnectButtonDisconnects(int32_t reconnectIntent, int32_t state);
 
 // ---- statistics
 // The form's texts double as formats. Each is used only when it holds exactly the
-// conversions it should (one string for the byte counts, three integers for the
-// duration), with "%%" allowed anywhere; otherwise the built-in text is used.
-enum class StatsFormat { kBytes, kDuration };
+// conversions it should (one string for the byte and packet counts, three integers for the
+// duration, one floating-point number for a link rate), with "%%" allowed anywhere;
+// otherwise the built-in text is used.
+enum class StatsFormat { kBytes, kDuration, kRate };
 bool IsFormatSafe(const std::string& format, StatsFormat kind);
 std::string CheckedFormat(const std::string& fromForm, StatsFormat kind, const char* builtIn);
 // The built-in texts.
@@ -80,6 +81,10 @@ std::array<std::string, 3> StatisticsLines(uint32_t durationMs, uint32_t bytesSe
                                            const StatsFormats& formats);
 // A count grouped by the user's locale (the whole unsigned range).
 std::string FormatCount(uint32_t value);
+// One line from a format that passed CheckedFormat: a count grouped by FormatCount into a
+// kBytes format, a rate into a kRate format.
+std::string CountLine(const std::string& format, uint32_t count);
+std::string RateLine(const std::string& format, double rate);
 
 // ---- tool areas
 struct ToolRect {

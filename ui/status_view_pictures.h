@@ -17,5 +17,7 @@ wxBitmap LoadResIcon(uint32_t id);
 // `id`, cut from left to right; each is cropped to the list's height. A missing or broken
 // strip leaves the list empty. The count of pictures added.
 int LoadPictureStrip(wxImageList& list, uint32_t id, int width, int height);
+// The same with another mask colour.
+int LoadPictureStrip(wxImageList& list, uint32_t id, int width, int height, const wxColour& mask);
 
 }  // namespace ui

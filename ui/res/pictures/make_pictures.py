@@ -130,9 +130,72 @@ def voice_mail():
     p.save("voicemail_266.bmp")
 
 
+TEAL = (0, 128, 128)
+
+
+def wlan_level_strip():
+    # 7 pictures of 48 by 39: an antenna with 0-5 arcs lit, 6 the radio switched off.
+    p = Picture(48 * 7, 39)
+    for i in range(7):
+        ox = 48 * i
+        grey = (96, 96, 96)
+        p.rect(ox + 8, 14, ox + 10, 34, (64, 64, 64))
+        p.rect(ox + 5, 33, ox + 13, 35, (64, 64, 64))
+        for arc in range(5):
+            lit = i <= 5 and arc < i
+            colour = (0, 110, 200) if lit else (200, 200, 200)
+            r = 6 + arc * 5
+            for y in range(39):
+                for x in range(48):
+                    d = (x - 9) ** 2 + (y - 14) ** 2
+                    if r * r <= d <= (r + 2) ** 2 and x > 11 and abs(y - 14) < (x - 9):
+                        p.put(ox + x, y, colour)
+        p.frame(ox + 7, 12, ox + 12, 15, grey)
+        if i == 6:
+            p.line(ox + 14, 6, ox + 42, 34, (200, 0, 0), 3)
+            p.line(ox + 42, 6, ox + 14, 34, (200, 0, 0), 3)
+    p.save("wlan_level_283.bmp")
+
+
+def access_point_icons():
+    # 8 icons of 16 by 16 on the mask colour: 2 an infrastructure network (a tower), 5 an
+    # ad-hoc network (two computers); the others are plain marks.
+    p = Picture(16 * 8, 16)
+    p.rect(0, 0, 16 * 8, 16, TEAL)
+    for i in range(8):
+        ox = 16 * i
+        if i == 2:
+            p.rect(ox + 7, 4, ox + 9, 15, (64, 64, 64))
+            p.line(ox + 7, 4, ox + 3, 14, (64, 64, 64))
+            p.line(ox + 8, 4, ox + 12, 14, (64, 64, 64))
+            p.frame(ox + 2, 1, ox + 14, 4, (0, 110, 200))
+        elif i == 5:
+            for cx in (1, 9):
+                p.rect(ox + cx, 3, ox + cx + 6, 8, (0, 0, 128))
+                p.rect(ox + cx + 1, 4, ox + cx + 5, 7, (180, 220, 255))
+                p.rect(ox + cx, 9, ox + cx + 6, 11, (96, 96, 96))
+            p.line(ox + 4, 12, ox + 12, 12, (0, 128, 0))
+        else:
+            p.rect(ox + 5, 5, ox + 11, 11, (128, 128, 128))
+    p.save("access_points_1326.bmp")
+
+
+def wep_lock():
+    p = Picture(24, 24)
+    p.rect(5, 11, 19, 21, (200, 160, 0))
+    p.frame(5, 11, 19, 21, (120, 80, 0))
+    p.frame(8, 4, 16, 12, (96, 96, 96))
+    p.frame(9, 5, 15, 12, (96, 96, 96))
+    p.rect(11, 14, 13, 18, (60, 40, 0))
+    p.save("wep_299.bmp")
+
+
 signal_strip()
 coverage_strip()
 envelope("message_225.bmp", (255, 255, 200), (0, 0, 128))
 envelope("message_full_226.bmp", (255, 80, 80), (128, 0, 0))
 connected()
 voice_mail()
+wlan_level_strip()
+access_point_icons()
+wep_lock()
