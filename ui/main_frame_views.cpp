@@ -8,6 +8,7 @@
 
 #include "common/res_util.h"
 #include "document/gui_doc.h"
+#include "ui/phone_book_view.h"
 #include "ui/wx_text.h"
 
 namespace ui {
@@ -69,12 +70,7 @@ HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc) {
       v.statusUi = static_cast<PlaceholderView*>(v.window);
       return v;
     }
-    case MainView::kPhoneBook: {
-      HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 1), false);
-      v.phoneBookUi = static_cast<PlaceholderView*>(v.window);
-      v.titleDetail = [] { return StringListItem(kBookNamesList, 0); };
-      return v;
-    }
+    case MainView::kPhoneBook: return CreatePhoneBookView(parent, doc);
     case MainView::kMessages: {
       HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 2), false);
       v.messagesUi = static_cast<PlaceholderView*>(v.window);
