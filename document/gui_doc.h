@@ -162,6 +162,16 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   void SetPhoneBookShown(int32_t book) { phoneBookShown_ = book; }
   // The book the phone-book commands work on: 0 the SIM book, 1 the saved book.
   int32_t GetPhoneBookShown() const { return phoneBookShown_; }
+  // ---- the phone-book view's state, kept across its hiding: the kept flag, the book last
+  // chosen (SetPhoneBookShown) and the entry list's two column widths
+  int32_t GetPhoneBookShown() const { return phoneBookShown_; }
+  bool IsPhoneBookViewStateKept() const { return phoneBookViewStateKept_; }
+  void KeepPhoneBookViewState(int width0, int width1) {
+    phoneBookViewStateKept_ = true;
+    phoneBookColumnWidths_[0] = width0;
+    phoneBookColumnWidths_[1] = width1;
+  }
+  int GetPhoneBookColumnWidth(int column) const { return column == 0 || column == 1 ? phoneBookColumnWidths_[column] : 0; }
 
   // The status display: the status view and, while it is active, every view.
   void RefreshStatus() override;
@@ -622,6 +632,8 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   std::deque<int32_t> readsToRetry_;
   int32_t messagesViewFolder_ = 0;  // 0 SIM inbox, 1 Saved, 2 Sent, 3 Unsent
   int32_t phoneBookShown_ = 0;      // 0 SIM book, 1 file book
+  bool phoneBookViewStateKept_ = false;
+  int phoneBookColumnWidths_[2] = {0, 0};
   CLookupDialogUi* lookupDialog_ = nullptr;
 
   // ---- settings

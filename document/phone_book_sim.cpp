@@ -20,6 +20,7 @@ constexpr size_t kLoadedNameChars = 87;
 
 // The data items of one write, freed by the write's completion.
 struct SimWrite {
+  int simIndex = 0;
   std::unique_ptr<CDalData> charset{new CDalData(kDalNoCommand, 0, kDalNoResponse, 0, DAL_CMD_SET_CHARACTER_SET,
                                                  sizeof(DalCharacterSetArgs))};
   std::unique_ptr<CDalData> entry{
@@ -53,6 +54,7 @@ void CPhoneBookSim::SetCapacity(int used, int total) {
 
 void CPhoneBookSim::QueueWrite(const CPhoneBookEntry& entry) {
   auto write = std::make_unique<SimWrite>();
+  write->simIndex = entry.GetSimIndex();
   const std::string name = SimFieldText(entry.GetName(), kSimNameMaxChars);
   const std::string number = SimFieldText(entry.GetNumber(), kSimNumberMaxChars);
   const bool ucs2 = owner_.IsCharacterSetConfirmed();
@@ -79,8 +81,15 @@ void CPhoneBookSim::QueueWrite(const CPhoneBookEntry& entry) {
 
 bool CPhoneBookSim::OnWriteComplete(int32_t cmdId, int32_t, DalContext context, int32_t status) {
   if (cmdId == DAL_CMD_SET_PHBK_ENTRY && status != kDalStatusDiscarded) owner_.StepProgress();
-  delete reinterpret_cast<SimWrite*>(context);
+  std::unique_ptr<SimWrite> write(reinterpret_cast<SimWrite*>(context));
+  if (listener_) listener_->OnSimWriteDone(write->simIndex, status == kDalStatusComplete);
   return true;
+}
+
+bool CPhoneBookSim::ForgetSlot(int simIndex) {
+  for (int i = 0; i < GetCount(); ++i)
+    if (GetAt(i)->GetSimIndex() == simIndex) return RemoveEntryAt(i);
+  return false;
 }
 
 bool CPhoneBookSim::Append(CPhoneBookEntry* entry) {

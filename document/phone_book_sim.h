@@ -23,6 +23,14 @@ class CPhoneBookSimOwner {
   virtual void StepProgress() = 0;
 };
 
+// Told of the outcome of every write of the SIM book, once per write: the SIM slot and
+// whether the card took it (false: refused, failed or discarded unsent).
+class CSimWriteListener {
+ public:
+  virtual ~CSimWriteListener() = default;
+  virtual void OnSimWriteDone(int simIndex, bool written) = 0;
+};
+
 // Longest number and name (in characters) that a write sends.
 inline constexpr size_t kSimNumberMaxChars = 21;
 inline constexpr size_t kSimNameMaxChars = 89;
@@ -49,6 +57,12 @@ class CPhoneBookSim : public CPhoneBook {
   void SetCapacity(int used, int total);
   int GetCapacity() const { return total_; }
   int GetUsed() const { return used_; }
+  // Drops the entry that holds this SIM slot from memory only (nothing is written): for an
+  // entry whose write the card refused. False when no entry holds the slot.
+  bool ForgetSlot(int simIndex);
+  // The one listener told of each write's outcome (null: none).
+  void SetWriteListener(CSimWriteListener* listener) { listener_ = listener; }
+  CSimWriteListener* WriteListener() const { return listener_; }
   // Appends an entry read from the card (nothing is written).
   bool AppendLoaded(CPhoneBookEntry* entry) { return CPhoneBook::Append(entry); }
   // Replaces the book in memory with the entries of a read answer, their names decoded
@@ -66,6 +80,7 @@ class CPhoneBookSim : public CPhoneBook {
   CPhoneBookSimOwner& owner_;
   int total_ = 0;
   int used_ = 0;
+  CSimWriteListener* listener_ = nullptr;
   CDalMemberSink<CPhoneBookSim> sink_;
 };
 

@@ -11,6 +11,7 @@
 #include "ui/settings_host.h"
 #include "ui/stk_view.h"
 #include "ui/main_frame_status_host.h"
+#include "ui/phone_book_view.h"
 #include "ui/wx_text.h"
 
 namespace ui {
@@ -83,6 +84,12 @@ HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc) {
       v.titleDetail = [] { return StringListItem(kBookNamesList, 0); };
       return v;
     }
+    case MainView::kStatus: {
+      HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 0), true);
+      v.statusUi = static_cast<PlaceholderView*>(v.window);
+      return v;
+    }
+    case MainView::kPhoneBook: return CreatePhoneBookView(parent, doc);
     case MainView::kMessages: {
       HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 2), false);
       v.messagesUi = static_cast<PlaceholderView*>(v.window);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dal/dal_arg_blocks.h"
@@ -206,6 +207,37 @@ TEST_F(SimBookOnCard, AWriteDiscardedAtShutdownFreesItsItemsWithoutAStep) {
   CDalDataMgr::EmptyCommandQueues();
   EXPECT_EQ(owner_.steps, 0);
   EXPECT_EQ(book.GetCount(), 2);
+}
+
+// Each write's outcome by slot, as the phone-book view waits for them.
+class Outcomes final : public CSimWriteListener {
+ public:
+  void OnSimWriteDone(int simIndex, bool written) override { seen.emplace_back(simIndex, written); }
+  std::vector<std::pair<int, bool>> seen;
+};
+
+TEST_F(SimBookOnCard, TheListenerHearsEveryWritesOutcomeAndARefusedEntryCanBeForgotten) {
+  CPhoneBookSim book(owner_);
+  LoadBook(book, {1}, 10);
+  Outcomes outcomes;
+  book.SetWriteListener(&outcomes);
+  card_->InjectFault("+CPBW", sim::Fault{});
+  card_->InjectFault("+CPBW", sim::Fault::Cme(13));
+  book.Add(CPhoneBookEntry("A", "1"));  // slot 2, taken
+  book.Add(CPhoneBookEntry("B", "2"));  // slot 3, refused
+  book.RemoveAt(0);                     // slot 1, emptied
+  Lines();
+  EXPECT_EQ(outcomes.seen, (std::vector<std::pair<int, bool>>{{2, true}, {3, false}, {1, true}}));
+  EXPECT_EQ(owner_.steps, 3) << "the refused write steps the progress too";
+
+  EXPECT_TRUE(book.ForgetSlot(3));
+  EXPECT_FALSE(book.ForgetSlot(3));
+  EXPECT_EQ(book.GetCount(), 1);
+  EXPECT_TRUE(Lines().empty()) << "forgetting writes nothing";
+
+  book.Add(CPhoneBookEntry("C", "3"));  // slot 1, free again
+  CDalDataMgr::EmptyCommandQueues();
+  EXPECT_EQ(outcomes.seen.back(), std::make_pair(1, false)) << "a discarded write is not taken";
 }
 
 }  // namespace
