@@ -164,7 +164,6 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   int32_t GetPhoneBookShown() const { return phoneBookShown_; }
   // ---- the phone-book view's state, kept across its hiding: the kept flag, the book last
   // chosen (SetPhoneBookShown) and the entry list's two column widths
-  int32_t GetPhoneBookShown() const { return phoneBookShown_; }
   bool IsPhoneBookViewStateKept() const { return phoneBookViewStateKept_; }
   void KeepPhoneBookViewState(int width0, int width1) {
     phoneBookViewStateKept_ = true;

@@ -220,10 +220,9 @@ void CMainFrame::LoadMainToolBar() {
 // ---- views
 
 void CMainFrame::SetDocument(CGuiDoc* doc) {
-  if (doc != doc_ && doc != nullptr && doc_ == nullptr && !views_.empty()) DropViews();
   // The views read the document that made them: they go with it (a paint must not reach a
   // document that is gone).
-  if (doc != doc_ && (!views_.empty() || !panes_.empty())) DropViews();
+  if (doc != doc_ && !views_.empty()) DropViews();
   doc_ = doc;
 }
 

@@ -78,17 +78,6 @@ HostedView Hosted(View* view, bool fixed) {
 HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc) {
   switch (kind) {
     case MainView::kStatus: return HostStatusView(parent, doc);
-    case MainView::kPhoneBook: {
-      HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 1), false);
-      v.phoneBookUi = static_cast<PlaceholderView*>(v.window);
-      v.titleDetail = [] { return StringListItem(kBookNamesList, 0); };
-      return v;
-    }
-    case MainView::kStatus: {
-      HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 0), true);
-      v.statusUi = static_cast<PlaceholderView*>(v.window);
-      return v;
-    }
     case MainView::kPhoneBook: return CreatePhoneBookView(parent, doc);
     case MainView::kMessages: {
       HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 2), false);
