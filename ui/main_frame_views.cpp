@@ -8,6 +8,7 @@
 
 #include "common/res_util.h"
 #include "document/gui_doc.h"
+#include "ui/messages_view.h"
 #include "ui/wx_text.h"
 
 namespace ui {
@@ -75,12 +76,7 @@ HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc) {
       v.titleDetail = [] { return StringListItem(kBookNamesList, 0); };
       return v;
     }
-    case MainView::kMessages: {
-      HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 2), false);
-      v.messagesUi = static_cast<PlaceholderView*>(v.window);
-      v.titleDetail = [&doc] { return StringListItem(kFolderNamesList, static_cast<size_t>(doc.GetMessagesViewFolder())); };
-      return v;
-    }
+    case MainView::kMessages: return HostMessagesView(parent, doc);
     case MainView::kSimToolkit: {
       HostedView v = Placeholder(parent, LoadResString(kOnlineServices), true);
       v.titleDetail = [] { return LoadResString(kOnlineServices); };

@@ -130,9 +130,10 @@ def voice_mail():
     p.save("voicemail_266.bmp")
 
 
-signal_strip()
-coverage_strip()
-envelope("message_225.bmp", (255, 255, 200), (0, 0, 128))
-envelope("message_full_226.bmp", (255, 80, 80), (128, 0, 0))
-connected()
-voice_mail()
+if __name__ == "__main__":
+    signal_strip()
+    coverage_strip()
+    envelope("message_225.bmp", (255, 255, 200), (0, 0, 128))
+    envelope("message_full_226.bmp", (255, 80, 80), (128, 0, 0))
+    connected()
+    voice_mail()
