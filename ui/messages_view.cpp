@@ -331,6 +331,7 @@ void MessagesView::UpdateFolderLabel() {
   const std::string label =
       SimFolderLabel(StringListItem(kFolderNames, 0), total, used, read, inbox ? inbox->CountUnread() : 0);
   folders_->SetItem(kFolderSimInbox, 0, ToWx(label), doc_.IsSmsMailboxFull() ? kIconError : 0);
+  folders_->Arrange();  // the icon rows take the new label's width
   if (host_->IsActiveView(this)) host_->UpdateTitle();
 }
 
