@@ -355,6 +355,14 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   // The folder the Messages view shows: 0 SIM inbox, 1 Saved, 2 Sent, 3 Unsent.
   void SetMessagesViewFolder(int32_t folder) { messagesViewFolder_ = folder; }
   int32_t GetMessagesViewFolder() const { return messagesViewFolder_; }
+  // What the Messages view keeps across its re-creation: the folder and the widths of its
+  // four columns, valid once `kept` is set (when the view was last hidden).
+  struct MessagesViewState {
+    bool kept = false;
+    int32_t folder = 0;
+    int32_t columnWidths[4] = {0, 0, 0, 0};
+  };
+  MessagesViewState& KeptMessagesViewState() { return messagesViewState_; }
   int32_t GetFragmentInFlight() const { return fragmentInFlight_; }
   // The folders behind the mailboxes (null when a mailbox keeps none).
   CSmsFolder* SimInboxFolder() { return simInbox_ ? simInbox_->Folder() : nullptr; }
@@ -630,6 +638,7 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   std::deque<int32_t> readsInProgress_;
   std::deque<int32_t> readsToRetry_;
   int32_t messagesViewFolder_ = 0;  // 0 SIM inbox, 1 Saved, 2 Sent, 3 Unsent
+  MessagesViewState messagesViewState_;
   int32_t phoneBookShown_ = 0;      // 0 SIM book, 1 file book
   bool phoneBookViewStateKept_ = false;
   int phoneBookColumnWidths_[2] = {0, 0};

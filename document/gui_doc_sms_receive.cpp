@@ -73,7 +73,7 @@ void CGuiDoc::ReadNextSimMessage() {
 bool CGuiDoc::OnSmsListDone(int32_t cmdId, int32_t, DalContext context, int32_t status) {
   switch (cmdId) {
     case DAL_CMD_DELETE_SIM_SMS_MSG:
-      if (status != kDalStatusDiscarded) ui_.StepProgress();
+      ui_.StepProgress();  // a discarded or failed deletion too, so that its progress window ends
       delete reinterpret_cast<CDalData*>(context);
       return true;
     case DAL_CMD_READ_SIM_SMS_MSG: {
@@ -86,6 +86,12 @@ bool CGuiDoc::OnSmsListDone(int32_t cmdId, int32_t, DalContext context, int32_t 
       if (ListedStatus(Item(GUIDOC_ITEM_SIM_SMS_LIST)) == kListAll) return OnSimListDone(status);
       return OnUnreadListDone(status);
     default:
+      // A list discarded before it was sent names no command: the item it carries tells
+      // what it was, and goes with it (a deletion steps its progress window).
+      if (status == kDalStatusDiscarded && context != 0) {
+        const std::unique_ptr<CDalData> item(reinterpret_cast<CDalData*>(context));
+        if (item->setCmd == DAL_CMD_DELETE_SIM_SMS_MSG) ui_.StepProgress();
+      }
       return true;
   }
 }

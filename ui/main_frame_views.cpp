@@ -12,6 +12,7 @@
 #include "ui/stk_view.h"
 #include "ui/main_frame_status_host.h"
 #include "ui/phone_book_view.h"
+#include "ui/messages_view.h"
 #include "ui/wx_text.h"
 
 namespace ui {
@@ -85,6 +86,18 @@ HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc) {
       v.titleDetail = [&doc] { return StringListItem(kFolderNamesList, static_cast<size_t>(doc.GetMessagesViewFolder())); };
       return v;
     }
+    case MainView::kStatus: {
+      HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 0), true);
+      v.statusUi = static_cast<PlaceholderView*>(v.window);
+      return v;
+    }
+    case MainView::kPhoneBook: {
+      HostedView v = Placeholder(parent, StringListItem(kViewNamesList, 1), false);
+      v.phoneBookUi = static_cast<PlaceholderView*>(v.window);
+      v.titleDetail = [] { return StringListItem(kBookNamesList, 0); };
+      return v;
+    }
+    case MainView::kMessages: return HostMessagesView(parent, doc);
     case MainView::kSimToolkit: {
       HostedView v = Hosted(new SimToolkitView(parent, doc), true);
       v.titleDetail = [] { return LoadResString(kOnlineServices); };

@@ -332,7 +332,7 @@ TEST_F(GuiDocTest, CodesInCachedSetsAreWipedOnceTheSetFinishes) {
   EXPECT_EQ(sink.calls.size(), 1u);
 }
 
-TEST_F(GuiDocTest, AHeapDeletionListStepsTheProgressUnlessDiscarded) {
+TEST_F(GuiDocTest, AHeapDeletionListStepsTheProgressAlsoWhenDiscarded) {
   CGuiDoc& doc = Make();
   auto queueDelete = [&doc](int32_t index) {
     auto* item = new CDalSetOnlyData(DAL_CMD_DELETE_SIM_SMS_MSG);
@@ -348,8 +348,8 @@ TEST_F(GuiDocTest, AHeapDeletionListStepsTheProgressUnlessDiscarded) {
   Complete(DAL_CMD_DELETE_SIM_SMS_MSG);
   EXPECT_EQ(ui_.calls, (std::vector<std::string>{"StepProgress"}));
   ui_.calls.clear();
-  doc_.reset();  // the second is discarded: its item goes, no step
-  EXPECT_TRUE(ui_.calls.empty());
+  doc_.reset();  // the second is discarded: its item goes, and the progress window still ends
+  EXPECT_EQ(ui_.calls, (std::vector<std::string>{"StepProgress"}));
 }
 
 TEST_F(GuiDocTest, RefreshStatusReachesTheStatusViewAndTheMainWindow) {
