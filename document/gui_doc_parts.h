@@ -195,6 +195,9 @@ class CGuiDocWireless {
   virtual void SetGprsActive(bool active) { (void)active; }
   // The settings' 802.11 pane: starts the adapter's configuration.
   virtual void LaunchConfigApplet() {}
+  // The frame's 802.11 radio command: whether the adapter's radio is on, and switching it.
+  virtual bool IsWlanRadioOn() { return false; }
+  virtual void SetWlanRadio(bool on) { (void)on; }
 };
 
 // The SIM toolkit engine's attachment: initialised with the document, hooked into the
