@@ -200,6 +200,9 @@ class CGuiDocWireless {
   // The radio control of the adapter (the status view's WLAN panel reads it); null while
   // the object keeps none.
   virtual CWirelessDoc* RadioControl() { return nullptr; }
+  // The frame's 802.11 radio command: whether the adapter's radio is on, and switching it.
+  virtual bool IsWlanRadioOn() { return false; }
+  virtual void SetWlanRadio(bool on) { (void)on; }
 };
 
 // The SIM toolkit engine's attachment: initialised with the document, hooked into the

@@ -29,6 +29,11 @@ CGuiDocWirelessPart::~CGuiDocWirelessPart() = default;
 
 CWirelessDoc& CGuiDocWirelessPart::Radio() { return impl_->radio; }
 
+bool CGuiDocWirelessPart::IsWlanRadioOn() { return impl_->radio.Open() && !impl_->radio.IsRadioOff(); }
+
+// On is the state word 0; off sets both off bits.
+void CGuiDocWirelessPart::SetWlanRadio(bool on) { impl_->radio.SetRadioState(on ? 0u : 3u); }
+
 void CGuiDocWirelessPart::SetGprsActive(bool active) { impl_->radio.SetGprsActive(active); }
 
 void CGuiDocWirelessPart::LaunchConfigApplet() { impl_->radio.LaunchConfigApplet(); }

@@ -26,6 +26,8 @@ class CGuiDocWirelessPart final : public CGuiDocWireless {
   CUsageRecord* UsageRecord() override { return &usage_; }
   void SetGprsActive(bool active) override;
   void LaunchConfigApplet() override;
+  bool IsWlanRadioOn() override;
+  void SetWlanRadio(bool on) override;
   CWirelessDoc& Radio();
   CWirelessDoc* RadioControl() override { return &Radio(); }
 

@@ -19,6 +19,7 @@
 #include "platform/message_target.h"
 #include "platform/timers.h"
 #include "ui/fatal_exit.h"
+#include "ui/frame_command_rules.h"
 #include "ui/help_map.h"
 #include "ui/main_frame_layout.h"
 #include "ui/main_frame_views.h"
@@ -114,6 +115,14 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   bool HasLogo() const { return logo_.IsOk(); }
   // Runs a command as its menu item, tool button or WM_COMMAND does.
   void OnCommand(int commandId);
+  // What the update rules look at now (frame_command_rules.h).
+  ui::FrameCommandState CommandState();
+  // Export (false) or Import (true) of the stored connections with that file: the dial-up
+  // layer's result, shown in a box when it failed; an import refills the connection lists
+  // and updates the views.
+  int TransferConnections(bool import, const std::string& path);
+  // Whether the messages view has a message selected (the messages view gives it).
+  void SetMessageSelectedProbe(std::function<bool()> probe) { messageSelected_ = std::move(probe); }
   void UpdateAllViews();
   // Destroys every view (they borrow the document that made them).
   void DropViews();
@@ -209,6 +218,12 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   void OnCloseWindow(wxCloseEvent& event);
   void OnMenu(wxCommandEvent& event);
   void OnUpdateViewCommand(wxUpdateUIEvent& event);
+  // Every command's update rule from the picture of CommandState.
+  void OnUpdateCommand(wxUpdateUIEvent& event);
+  void OnNewMessage();
+  void OnRadio();
+  void OnConnectionsFile(bool import);
+  void OnRecentConnection();
   // The dialogs' commands (main_frame_commands.cpp).
   void OnConnectionWizard();
   void OnPreferences();
@@ -308,4 +323,5 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   std::function<void()> finalClose_;
   std::function<void()> drainStep_;
   std::unique_ptr<ui::CTrayIcon> tray_;
+  std::function<bool()> messageSelected_;
 };

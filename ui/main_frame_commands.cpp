@@ -1,14 +1,21 @@
 // The main frame's commands: the views, the dialogs the frame opens (About, Information,
-// Usage Summary, Preferences, the connection wizard, the phone-book dialogs) and the bars.
+// Usage Summary, Preferences, the connection wizard, the phone-book dialogs, the new
+// message), the radios, the connections' import and export, the tray's connection item
+// and the bars; with their update rules and the routing of commands through the active
+// view first, then the frame.
 #include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
 #include "common/debug_trace.h"
+#include "common/event_log.h"
 #include "common/modem_config.h"
 #include "common/options.h"
 #include "common/res_util.h"
 #include "document/gui_doc.h"
+#include "document/gui_doc_parts.h"
 #include "document/phone_book.h"
 #include "document/phone_book_sim.h"
 #include "ui/command_ids.h"
@@ -18,12 +25,18 @@
 #include "ui/dlg_new_entry.h"
 #include "ui/dlg_phone_book_file.h"
 #include "ui/dlg_usage_summary.h"
+#include "dun/connection_file.h"
+#include "ui/browse_file.h"
+#include "ui/dlg_new_message.h"
 #include "ui/dun_wizard.h"
+#include "ui/frame_command_rules.h"
 #include "ui/gui_app.h"
 #include "ui/main_frame.h"
 #include "ui/message_box.h"
 #include "ui/phone_book_view_access.h"
 #include "ui/pref_sheet.h"
+#include "ui/res_format.h"
+#include "ui/wx_text.h"
 
 namespace {
 
@@ -40,27 +53,95 @@ constexpr int kCmdFirmwareUpdate = 32925;
 constexpr int kCmdHideToTray = 32927;
 constexpr int kCmdAbout = 57664;
 constexpr int kCmdExit = 57665;
+constexpr int kCmdNewMessage = 32793;
+constexpr int kCmdRadio = 32844;
+constexpr int kCmdTrayRadio = 32886;
+constexpr int kCmdWlanRadio = 32973;
+constexpr int kCmdTrayWlanRadio = 32972;
+constexpr int kCmdDelete = 32846;
+constexpr int kCmdExportConnections = 32913;
+constexpr int kCmdImportConnections = 32922;
+constexpr int kCmdRecentConnection = 32914;
 constexpr int kCmdToolBar = 59392;
 constexpr int kCmdStatusBar = 59393;
 
 constexpr uint32_t kIdsSimBookFull = 32910;   // "The SIM Phonebook is full"
 constexpr uint32_t kIdsDuplicateEntry = 32924;
+constexpr uint32_t kIdsExportConnectionsTitle = 32905;
+constexpr uint32_t kIdsImportConnectionsTitle = 32923;
+constexpr uint32_t kIdsExportConnectionsFailed = 33190;
+constexpr uint32_t kIdsImportConnectionsFailed = 33191;
+constexpr uint32_t kIdsRecipientSeparator = 32824;
+constexpr int kBrowseAllFiles = 0;
+
+constexpr int32_t kLogSetRadioOn = 45;
+constexpr int32_t kLogSetRadioOff = 46;
 
 constexpr int kSettingsSmsCategory = 2;
 
 }  // namespace
 
-void CMainFrame::OnMenu(wxCommandEvent& event) { OnCommand(ui::FromWxCommandId(event.GetId())); }
+// A command goes to the active view first (its own handlers, not its parents'), then to
+// the frame.
+void CMainFrame::OnMenu(wxCommandEvent& event) {
+  if (activeView_ && activeView_->window->GetEventHandler()->ProcessEventLocally(event)) return;
+  OnCommand(ui::FromWxCommandId(event.GetId()));
+}
 
+// The view commands' marks (the rules that need only the active view).
 void CMainFrame::OnUpdateViewCommand(wxUpdateUIEvent& event) {
-  switch (ui::FromWxCommandId(event.GetId())) {
-    case 32774: event.Check(IsActive(ui::MainView::kStatus)); break;
-    case 32771: event.Check(IsSettingsViewActive()); break;
-    case 32773: event.Check(IsActive(ui::MainView::kPhoneBook)); break;
-    case 32772: event.Check(IsActive(ui::MainView::kMessages)); break;
-    case 32779: event.Check(IsActive(ui::MainView::kSimToolkit)); break;
-    default: break;
+  ui::FrameCommandState state;
+  state.activeView = ActiveViewKind();
+  const ui::CommandUpdate rule = ui::FrameCommandUpdate(ui::FromWxCommandId(event.GetId()), state);
+  if (rule.check) event.Check(*rule.check);
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
+  const ui::CommandUpdate rule = ui::FrameCommandUpdate(ui::FromWxCommandId(event.GetId()), CommandState());
+  if (!rule.handled) {
+    event.Skip();
+    return;
   }
+  event.Enable(rule.enable);
+  if (rule.check) event.Check(*rule.check);
+  if (rule.text) {
+    // The menu keeps its shortcut text after the tab.
+    std::string text = *rule.text;
+    if (wxMenuBar* menuBar = GetMenuBar())
+      if (wxMenuItem* item = menuBar->FindItem(event.GetId())) {
+        const wxString label = item->GetItemLabel();
+        const int tab = label.Find('\t');
+        if (tab != wxNOT_FOUND) text += ui::FromWx(label.Mid(static_cast<size_t>(tab)));
+      }
+    event.SetText(ui::ToWx(text));
+  }
+}
+
+ui::FrameCommandState CMainFrame::CommandState() {
+  ui::FrameCommandState s;
+  s.activeView = ActiveViewKind();
+  s.title = app_.config.Title;
+  s.wlanPresent = wlanPresent_;
+  s.windowVisible = IsShown();
+  if (doc_ == nullptr) return s;
+  s.dunInitialised = doc_->IsDunInitialized();
+  s.radioOn = doc_->GetRadioState() == kRadioOn;
+  if (CGuiDocWireless* wireless = wlanPresent_ ? doc_->Wireless() : nullptr) s.wlanRadioOn = wireless->IsWlanRadioOn();
+  s.phoneBook = doc_->GetPhoneBookShown();
+  s.simBookRead = doc_->GetPhonebookEntriesState() == SMS_REQ_DONE;
+  if (auto* view = IsActive(ui::MainView::kPhoneBook) ? PhoneBookAccess() : nullptr)
+    s.selectedEntries = static_cast<int>(ui::SelectedEntries(*view).size());
+  s.messagesFolder = doc_->GetMessagesViewFolder();
+  s.simMessagesRead = doc_->GetSimMessageListState() == SMS_REQ_DONE;
+  s.messageSelected = messageSelected_ ? messageSelected_() : false;
+  s.reconnectPending = doc_->GetReconnectCountdown() > 0;
+  s.autoConnecting = doc_->IsAutoConnecting();
+  s.connectionState = doc_->GetConnectionState();
+  s.recentConnection = doc_->GetRecentConnectionName();
+  s.statusText = doc_->GetStatusText();
+  const int coverage = doc_->GetCoverageState();
+  s.networkInService = coverage == 0 || coverage == 1 || coverage == 4;
+  return s;
 }
 
 void CMainFrame::OnCommand(int commandId) {
@@ -88,6 +169,20 @@ void CMainFrame::OnCommand(int commandId) {
     case kCmdFind:
     case kCmdExportBook:
     case kCmdImportBook: OnPhoneBookFile(commandId); break;
+    case kCmdNewMessage: OnNewMessage(); break;
+    case kCmdRadio:
+    case kCmdTrayRadio: OnRadio(); break;
+    case kCmdWlanRadio:
+    case kCmdTrayWlanRadio:
+      if (CGuiDocWireless* wireless = doc_ ? doc_->Wireless() : nullptr)
+        wireless->SetWlanRadio(!wireless->IsWlanRadioOn());
+      break;
+    case kCmdExportConnections:
+    case kCmdImportConnections: OnConnectionsFile(commandId == kCmdImportConnections); break;
+    case kCmdRecentConnection: OnRecentConnection(); break;
+    case kCmdDelete:
+      if (auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus())) edit->RemoveSelection();
+      break;
     case kCmdExit: Close(); break;
     case kCmdHideToTray:
       Iconize(false);
@@ -182,4 +277,71 @@ void CMainFrame::OnAddNewEntry() {
     MessageBox(kIdsSimBookFull, MB_OK);
   }
   UpdateAllViews();
+}
+
+// ---- the new message
+
+void CMainFrame::OnNewMessage() {
+  if (doc_ == nullptr) return;
+  ui::DlgNewMessage dialog(this);
+  if (!dialog.IsOk()) return;
+  if (auto* view = IsActive(ui::MainView::kPhoneBook) ? PhoneBookAccess() : nullptr) {
+    const CPhoneBook* book = ui::DocPhoneBook(*doc_, view->GetCurrentBook());
+    // The numbers of the selected entries in list order, joined by the first separator.
+    const std::string separators = LoadResString(kIdsRecipientSeparator);
+    const std::string join = separators.empty() ? std::string(";") : separators.substr(0, 1);
+    std::string to;
+    for (int index : ui::SelectedEntries(*view))
+      if (const CPhoneBookEntry* entry = book ? book->GetAt(index) : nullptr)
+        to += (to.empty() ? std::string() : join) + entry->GetNumber();
+    dialog.SetTo(to);
+  }
+  if (dialog.DoModal() != IDOK) return;
+  ui::SendNewMessage(*doc_, app_.options, dialog);
+  UpdateAllViews();
+}
+
+// ---- the radios and the connections
+
+void CMainFrame::OnRadio() {
+  if (doc_ == nullptr) return;
+  radioWanted_ = doc_->GetRadioState() != kRadioOn;
+  if (app_.eventLog) app_.eventLog->Log(radioWanted_ ? kLogSetRadioOn : kLogSetRadioOff);
+  doc_->SetRadio(radioWanted_);
+}
+
+// Export and Import Connections. A file that cannot be written or read is reported (the
+// dial-up layer's result is looked at).
+void CMainFrame::OnConnectionsFile(bool import) {
+  std::string path;
+  const uint32_t title = import ? kIdsImportConnectionsTitle : kIdsExportConnectionsTitle;
+  if (!ui::BrowseForFile(this, LoadResString(title), &path, import, kBrowseAllFiles) || path.empty()) return;
+  TransferConnections(import, path);
+}
+
+int CMainFrame::TransferConnections(bool import, const std::string& path) {
+  int result = 0;
+  if (import) {
+    DebugTrace("CMainFrame::OnFileImportconnection file = '%s'\n", path.c_str());
+    result = DunImportConnections(path.c_str());
+    // What was stored before a broken record stays stored: the lists show it in any case.
+    if (CStatusViewUi* status = StatusView()) status->RefreshAll();
+    UpdateAllViews();
+  } else {
+    result = DunExportConnections(path.c_str());
+  }
+  if (result != 0)
+    MessageBoxText(ui::FillPlaceholders(LoadResString(import ? kIdsImportConnectionsFailed : kIdsExportConnectionsFailed),
+                                        {path}),
+                   std::string(), MB_OK | MB_ICONEXCLAMATION);
+  return result;
+}
+
+// The tray's most recent connection: hangs up a connection, or dials the recent one.
+void CMainFrame::OnRecentConnection() {
+  if (doc_ == nullptr) return;
+  const ui::CommandUpdate rule = ui::FrameCommandUpdate(kCmdRecentConnection, CommandState());
+  if (!rule.enable) return;
+  if (doc_->GetConnectionState() == 1) doc_->Disconnect();
+  else if (doc_->GetConnectionState() == 0) doc_->Connect(doc_->GetRecentConnectionName());
 }
