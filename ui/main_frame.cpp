@@ -468,6 +468,9 @@ CPhoneBookViewUi* CMainFrame::PhoneBookView() {
 // ---- commands and messages
 
 void CMainFrame::OnMessage(const platform::Message& m) {
+  // A frame on its way out opens nothing more (a wizard on a frame being deleted would go
+  // with it while its modal loop still ran).
+  if (IsBeingDeleted() || (wxTheApp != nullptr && wxTheApp->IsScheduledForDestruction(this))) return;
   switch (m.message) {
     case WM_GUIDOC_EVENT:
       if (doc_) doc_->QueueEvent(static_cast<int32_t>(m.wParam));

@@ -43,7 +43,3 @@ HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc);
 
 }  // namespace ui
 
-namespace ui {
-// The number of refresh calls a placeholder view took (-1 for a real view).
-int PlaceholderRefreshCount(wxWindow* view);
-}  // namespace ui

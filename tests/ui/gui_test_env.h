@@ -4,10 +4,14 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
+#include <wx/wizard.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+
+#include "ui/modal_loop.h"
 
 namespace uitest {
 
@@ -35,6 +39,33 @@ class ShippedResources {
   ~ShippedResources();
   ShippedResources(const ShippedResources&) = delete;
   ShippedResources& operator=(const ShippedResources&) = delete;
+};
+
+// Cancels each connection wizard that opens while it lives, as a user would who does not
+// want one now (the frame offers the wizard when the status view first shows and nothing is
+// stored); counts them.
+class WizardCloser {
+ public:
+  WizardCloser() {
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      const auto& open = ui::OpenModalDialogs();
+      if (open.empty()) closing_ = nullptr;
+      if (open.empty() || !open.back()->IsShown() || dynamic_cast<wxWizard*>(open.back()) == nullptr) return;
+      if (open.back() == closing_) return;
+      closing_ = open.back();
+      ++closed;
+      ui::RequestForcedClose(open.back());
+    });
+    timer_.Start(50);
+  }
+  ~WizardCloser() { timer_.Stop(); }
+  WizardCloser(const WizardCloser&) = delete;
+  WizardCloser& operator=(const WizardCloser&) = delete;
+  int closed = 0;
+
+ private:
+  wxTimer timer_;
+  wxDialog* closing_ = nullptr;
 };
 
 }  // namespace uitest

@@ -132,6 +132,7 @@ class MainFrameOnCard : public linktest::LinkBench {
 };
 
 TEST_F(MainFrameOnCard, StartsAsksForThePinReachesReadyAndShowsTheStatusView) {
+  uitest::WizardCloser wizards;  // nothing is stored: the frame offers its wizard
   ASSERT_EQ(devices_.Result(), platform::ERROR_SUCCESS);
   {
     auto lock = card_->Lock();
@@ -189,6 +190,7 @@ TEST_F(MainFrameOnCard, StartsAsksForThePinReachesReadyAndShowsTheStatusView) {
 }
 
 TEST_F(MainFrameOnCard, CardPulledAndPluggedInAgainIsOpenedAgain) {
+  uitest::WizardCloser wizards;  // nothing is stored: the frame offers its wizard
   ASSERT_EQ(devices_.Result(), platform::ERROR_SUCCESS);
   {
     auto lock = card_->Lock();

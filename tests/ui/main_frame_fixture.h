@@ -113,6 +113,7 @@ class MainFrameBench : public ::testing::Test {
   RecordingFrame* frame_ = nullptr;
   int finalCloses_ = 0;
   std::unique_ptr<CGuiDoc> doc_;
+  WizardCloser wizards_;  // the frame offers its wizard while nothing is stored
 };
 
 }  // namespace uitest

@@ -133,6 +133,7 @@ TEST_F(MainFrameStop, QuerySuspendHangsUpThenDrains) {
   OpenFrame();
   MakeReady(*doc_, *frame_);
   maker_.link->dunInitialised = true;
+  maker_.link->gprsNames = {"Net"};  // a connection is stored: no wizard is offered
   NetworkStatusTestPeer::SetConnectionState(*doc_, 1);
   int steps = 0;
   frame_->SetDrainStep([&] {

@@ -168,6 +168,7 @@ int Row(const wxComboBox& combo, const std::string& name) {
 }
 
 TEST_F(ManagerOnCard, StartsConnectsLosesTheCarrierReconnectsAndShutsDown) {
+  uitest::WizardCloser wizards;  // nothing is stored: the frame offers its wizard
   Card([](sim::CardState& s) {
     s.sim.pinEnabled = false;
     s.driver.statistics = {123456, 654321, 0, 0, 0, 0};

@@ -190,15 +190,6 @@ def wep_lock():
     p.save("wep_299.bmp")
 
 
-signal_strip()
-coverage_strip()
-envelope("message_225.bmp", (255, 255, 200), (0, 0, 128))
-envelope("message_full_226.bmp", (255, 80, 80), (128, 0, 0))
-connected()
-voice_mail()
-wlan_level_strip()
-access_point_icons()
-wep_lock()
 if __name__ == "__main__":
     signal_strip()
     coverage_strip()
@@ -206,3 +197,6 @@ if __name__ == "__main__":
     envelope("message_full_226.bmp", (255, 80, 80), (128, 0, 0))
     connected()
     voice_mail()
+    wlan_level_strip()
+    access_point_icons()
+    wep_lock()
