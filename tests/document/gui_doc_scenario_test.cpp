@@ -27,8 +27,13 @@ TEST_F(GuiDocScenario, ASessionFromThePinToTheShutdown) {
   std::string text;
   for (int i = 0; text.size() < 400; ++i) text += "part of a long message " + std::to_string(i) + ". ";
   gdoc_->SendMessage(Outgoing(kOwnNumber, text));
-  gdoc_->ProcessSendMessageTimer();
-  ASSERT_TRUE(Settle([&] { return gdoc_->SentFolder()->GetCount() == 1 && InboxMessage(text) != nullptr; }))
+  auto back = [&] { return gdoc_->SentFolder()->GetCount() == 1 && InboxMessage(text) != nullptr; };
+  // The frame's SMS timer sends once the service centre is known (its get may still be out).
+  for (int i = 0; i < 10 && !back(); ++i) {
+    gdoc_->ProcessSendMessageTimer();
+    RunUntil([&] { return !CDalDataMgr::IsBusy() && back(); }, 3000);
+  }
+  ASSERT_TRUE(back())
       << "sent " << gdoc_->SentFolder()->GetCount() << ", inbox " << inbox.GetCount();
   EXPECT_EQ(gdoc_->SentFolder()->GetAt(0)->GetFragmentCount(), 3);
   EXPECT_EQ(InboxMessage(text)->GetFragmentCount(), 3);
