@@ -23,6 +23,7 @@
 #include "sim/card_devices.h"
 #include "tests/document/modem_link_fixture.h"
 #include "tests/ui/gui_test_env.h"
+#include "tests/ui/frame_on_card_bench.h"
 #include "tests/ui/main_frame_fixture.h"
 #include "ui/gui_command_line.h"
 #include "ui/modal_loop.h"
@@ -31,92 +32,14 @@ namespace {
 
 constexpr const char* kPin = "9468";
 
-class MainFrameOnCard : public linktest::LinkBench {
+class MainFrameOnCard : public uitest::FrameOnCardBench {
  protected:
   MainFrameOnCard() {
-    // The shipped texts, with this test's program folder (modems.ini) afterwards.
-    platform::SetProgramFolder(prog_.Path());
-    Ini("[Default]\r\nTitle=Kallivo\r\nName=RV40 GPRS Card\r\nDriverInterface=qorww_CTRL0\r\n"
-        "DriverLegacyInterface=qorww_CTRL0\r\nFirmware=Firmware\\R2B00.img\r\nCardType=3\r\n"
-        "[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
-    std::ofstream(home_.Root() / "devices.ini") << "[Devices]\r\nqorww_CTRL0=sim\r\nqorww_LOG0=sim\r\n";
-    config_.Load("");
-    options_.RadioAutoOn = 1;
-    options_.RadioAskMe = 0;
-    options_.SuppressFwPrompt = 1;
-    options_.GprsAutoStart = 0;
-    options_.Splash = 1;
-  }
-  ~MainFrameOnCard() override {
-    if (frame_) {
-      frame_->SetDocument(nullptr);
-      doc_.reset();
-      frame_->Destroy();
-      uitest::Pump();
-    }
-    SetMainWindow(platform::kNullTarget);
+    Configure("[Default]\r\nTitle=Kallivo\r\nName=RV40 GPRS Card\r\nDriverInterface=qorww_CTRL0\r\n"
+              "DriverLegacyInterface=qorww_CTRL0\r\nFirmware=Firmware\\R2B00.img\r\nCardType=3\r\n"
+              "[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
   }
 
-  // The outermost loop as the application runs it: the toolkit's events, the frame's
-  // messages, the document's queue, the frame timers; the clock moves on while nothing
-  // happens (to the DAL's next deadline when near, else by a timer tick).
-  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
-    using std::chrono::steady_clock;
-    const auto end = steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    auto lastActivity = steady_clock::now();
-    while (steady_clock::now() < end) {
-      uitest::Pump();
-      const int delivered = frame_->PumpMessages();
-      // The pump's order: the frame's pending shutdown, then the document's events.
-      if (frame_->CloseRequested()) frame_->Shutdown();
-      if (doc_) doc_->ProcessEvents();
-      if (done()) return true;
-      if (delivered != 0) {
-        lastActivity = steady_clock::now();
-        continue;
-      }
-      wxMilliSleep(5);
-      // The clock moves only after a quiet spell, so a card slow to answer on a loaded
-      // machine does not run into the DAL's time-outs.
-      if (steady_clock::now() - lastActivity < std::chrono::milliseconds(50)) continue;
-      lastActivity = steady_clock::now();
-      platform::SteadyTime next;
-      auto& clock = clock_.get();
-      platform::Milliseconds step(100);
-      if (clock.NextDeadline(&next)) {
-        const auto ahead = std::chrono::ceil<platform::Milliseconds>(next - clock.SteadyNow());
-        if (ahead.count() > 0 && ahead < step) step = ahead;
-      }
-      clock.Advance(step);
-      timers_.RunDue();
-    }
-    return false;
-  }
-
-  uitest::ShippedResources resources_;
-  platform::ScopedManualClock clock_;
-  sim::ScopedCard card_;
-  sim::CardDevices devices_{*card_};
-  CModemConfig config_;
-  COptions options_;
-  CGuiCommandLineInfo cmdInfo_;
-  int settingsCategory_ = -1;
-  bool reopenRequest_ = false;
-  int cardRestartCount_ = 0;
-  CGuiDocPartsMaker maker_{config_, options_};
-  platform::ClockTimers timers_;
-  uitest::RecordingFrame* frame_ = nullptr;
-  std::unique_ptr<CGuiDoc> doc_;
-  int finalCloses_ = 0;
-
-  void OpenFrame() {
-    frame_ = new uitest::RecordingFrame(
-        MainFrameApp{config_, options_, nullptr, cmdInfo_, settingsCategory_, reopenRequest_, cardRestartCount_},
-        &timers_);
-    frame_->SetFinalCloseHandler([this] { ++finalCloses_; });
-    doc_ = std::make_unique<CGuiDoc>(*frame_, maker_, config_, false);
-    frame_->SetDocument(doc_.get());
-  }
   // What the application's pump does with the re-open request: a new document that waits
   // for the card in the background.
   void Reopen() {

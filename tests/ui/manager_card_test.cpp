@@ -30,6 +30,7 @@
 #include "tests/document/modem_link_fixture.h"
 #include "tests/dun/store_fixture.h"
 #include "tests/ui/gui_test_env.h"
+#include "tests/ui/frame_on_card_bench.h"
 #include "tests/ui/main_frame_fixture.h"
 #include "ui/dlg_information.h"
 #include "ui/gui_command_line.h"
@@ -41,32 +42,16 @@ namespace {
 
 constexpr int32_t kConnected = 1;
 
-class ManagerOnCard : public linktest::LinkBench {
+class ManagerOnCard : public uitest::FrameOnCardBench {
  protected:
   ManagerOnCard() {
-    platform::SetProgramFolder(prog_.Path());
-    Ini("[Default]\r\nTitle=Kallivo\r\nRegistryKey=Quillon\\Kallivo\r\nName=RV40 GPRS Card\r\n"
-        "DriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\nFirmware=Firmware\\R2B00.img\r\n"
-        "CardType=3\r\n[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
-    config_.Load("");
-    options_.RadioAutoOn = 1;
-    options_.RadioAskMe = 0;
-    options_.SuppressFwPrompt = 1;
-    options_.GprsAutoStart = 0;
-    options_.Splash = 1;
+    Configure("[Default]\r\nTitle=Kallivo\r\nRegistryKey=Quillon\\Kallivo\r\nName=RV40 GPRS Card\r\n"
+              "DriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\nFirmware=Firmware\\R2B00.img\r\n"
+              "CardType=3\r\n[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
     platform::SetProfileRegistryKey("Quillon", "Kallivo");
     SetDunCalls(nullptr);  // the dial-up layer itself
   }
-  ~ManagerOnCard() override {
-    if (frame_) {
-      frame_->SetDocument(nullptr);
-      doc_.reset();
-      frame_->Destroy();
-      uitest::Pump();
-    }
-    SetMainWindow(platform::kNullTarget);
-    platform::SetProfileRegistryKey("", "");
-  }
+  ~ManagerOnCard() override { platform::SetProfileRegistryKey("", ""); }
 
   void SetUp() override {
     ASSERT_EQ(devices_.Result(), platform::ERROR_SUCCESS);
@@ -80,49 +65,9 @@ class ManagerOnCard : public linktest::LinkBench {
     std::strcpy(p.gprs.apn, "internet.example");
     ASSERT_EQ(DunSetConnection(name, &p), 0);
   }
-
   void OpenFrame() {
-    frame_ = new uitest::RecordingFrame(
-        MainFrameApp{config_, options_, nullptr, cmdInfo_, settingsCategory_, reopenRequest_, cardRestartCount_},
-        &timers_);
-    frame_->SetFinalCloseHandler([this] { ++finalCloses_; });
-    frame_->SetWorkArea(wxRect(0, 0, 1280, 1024));
-    doc_ = std::make_unique<CGuiDoc>(*frame_, maker_, config_, false);
-    frame_->SetDocument(doc_.get());
-  }
-
-  // The application's outermost loop: the toolkit's events, the frame's messages, its
-  // pending shutdown, the document's queue, the frame timers. The clock moves on only after
-  // a quiet spell (a card slow to answer on a loaded machine meets no time-out), by `stepMs`
-  // or to the next deadline when that is nearer.
-  bool RunUntil(const std::function<bool()>& done, int stepMs = 100, int timeoutMs = 60000) {
-    using std::chrono::steady_clock;
-    const auto end = steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    auto lastActivity = steady_clock::now();
-    while (steady_clock::now() < end) {
-      uitest::Pump();
-      const int delivered = frame_->PumpMessages();
-      if (frame_->CloseRequested()) frame_->Shutdown();
-      if (doc_) doc_->ProcessEvents();
-      if (done()) return true;
-      if (delivered != 0) {
-        lastActivity = steady_clock::now();
-        continue;
-      }
-      wxMilliSleep(2);
-      if (steady_clock::now() - lastActivity < std::chrono::milliseconds(30)) continue;
-      lastActivity = steady_clock::now();
-      auto& clock = clock_.get();
-      platform::Milliseconds step(stepMs);
-      platform::SteadyTime next;
-      if (clock.NextDeadline(&next)) {
-        const auto ahead = std::chrono::ceil<platform::Milliseconds>(next - clock.SteadyNow());
-        if (ahead.count() > 0 && ahead < step) step = ahead;
-      }
-      clock.Advance(step);
-      timers_.RunDue();
-    }
-    return false;
+    const wxRect workArea(0, 0, 1280, 1024);
+    FrameOnCardBench::OpenFrame(&workArea);
   }
 
   template <class F>
@@ -134,22 +79,6 @@ class ManagerOnCard : public linktest::LinkBench {
     return Card([](sim::CardState& s) { return s.driver.connects; });
   }
   ui::StatusView* View() { return dynamic_cast<ui::StatusView*>(frame_->ActiveViewWindow()); }
-
-  uitest::ShippedResources resources_;
-  platform::ScopedManualClock clock_;
-  sim::ScopedCard card_;
-  sim::CardDevices devices_{*card_};
-  CModemConfig config_;
-  COptions options_;
-  CGuiCommandLineInfo cmdInfo_;
-  int settingsCategory_ = -1;
-  bool reopenRequest_ = false;
-  int cardRestartCount_ = 0;
-  CGuiDocPartsMaker maker_{config_, options_};
-  platform::ClockTimers timers_;
-  uitest::RecordingFrame* frame_ = nullptr;
-  std::unique_ptr<CGuiDoc> doc_;
-  int finalCloses_ = 0;
 };
 
 std::string Label(wxWindow& parent, int id) {
@@ -226,7 +155,7 @@ TEST_F(ManagerOnCard, StartsConnectsLosesTheCarrierReconnectsAndShutsDown) {
     ui::DlgInformation info(frame_, *doc_);
     ASSERT_TRUE(info.IsOk());
     uitest::RunModalWith(info, [&](wxDialog& d) {
-      EXPECT_TRUE(RunUntil([&] { return Label(d, ui::DlgInformation::IDC_IP_ADDRESS) == "10.64.12.7"; }, 100, 20000))
+      EXPECT_TRUE(RunUntil([&] { return Label(d, ui::DlgInformation::IDC_IP_ADDRESS) == "10.64.12.7"; }, 20000, 100))
           << Label(d, ui::DlgInformation::IDC_IP_ADDRESS);
       uitest::Screenshot(&d, "manager_connected_information");
       uitest::Click(d, IDOK);
@@ -243,7 +172,7 @@ TEST_F(ManagerOnCard, StartsConnectsLosesTheCarrierReconnectsAndShutsDown) {
   EXPECT_NE(doc_->GetReconnectIntent(), 0) << "no reconnect wanted";
   EXPECT_EQ(view->IconOf(ui::IDC_STATUS_CONNECTED_ICON), 0u);
   uitest::Screenshot(frame_, "manager_carrier_lost");
-  ASSERT_TRUE(RunUntil([&] { return Connects() == 2 && doc_->GetConnectionState() == kConnected; }, 1000, 120000))
+  ASSERT_TRUE(RunUntil([&] { return Connects() == 2 && doc_->GetConnectionState() == kConnected; }, 120000, 1000))
       << "connects " << Connects() << ", state " << doc_->GetConnectionState();
   EXPECT_EQ(doc_->GetRecentConnectionName(), "Net");
   ASSERT_TRUE(RunUntil([&] {
