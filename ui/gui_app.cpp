@@ -1,5 +1,7 @@
 #include "ui/gui_app.h"
 
+#include <cstdlib>
+
 #include "common/debug_trace.h"
 #include "common/module_folder.h"
 #include "document/gui_doc.h"
@@ -7,6 +9,8 @@
 #include "platform/app_profile.h"
 #include "platform/messages/message_folder.h"
 #include "platform/shell/open_document.h"
+#include "ui/automation_channel.h"
+#include "ui/automation_frame_host.h"
 #include "ui/dlg_base.h"
 #include "ui/main_frame.h"
 #include "ui/menu_builder.h"
@@ -15,6 +19,11 @@
 namespace {
 
 constexpr uint32_t kAcceleratorTable = 301;
+
+ui::automation::SimHook& SimulatedCardHook() {
+  static ui::automation::SimHook hook;
+  return hook;
+}
 
 }  // namespace
 
@@ -63,12 +72,15 @@ bool CGuiApp::InitInstance(const std::vector<std::string>& args) {
   frame_->SetFinalCloseHandler([this] { CloseFrameAndDocument(); });
   SetTopWindow(frame_);
   if (!OpenMainWindowReceiver()) return false;
+  // Before the document: a client may follow the card's start (the PIN prompt).
+  if (!StartAutomation()) return false;
   if (!OpenDocument(false)) return false;
   ui::SetDialogAccelerators(ui::LoadAcceleratorTable(kAcceleratorTable));
   return true;
 }
 
 void CGuiApp::ExitInstance() {
+  StopAutomation();
   DeleteDocument();
   ui::SetDialogAccelerators(wxAcceleratorTable());
   if (m_resDll != nullptr) {
@@ -76,6 +88,28 @@ void CGuiApp::ExitInstance() {
     m_resDll = nullptr;
   }
   windowClass_.reset();
+}
+
+void CGuiApp::SetSimulatedCardHook(ui::automation::SimHook hook) { SimulatedCardHook() = std::move(hook); }
+
+bool CGuiApp::StartAutomation() {
+  const char* path = std::getenv("QORWW_AUTOMATION");
+  if (path == nullptr || *path == '\0') return true;
+  automationHost_ = std::make_unique<ui::automation::MainFrameHost>([this] { return frame_; });
+  automationRequests_ = std::make_unique<ui::automation::Requests>(*automationHost_, SimulatedCardHook());
+  std::string error;
+  automation_ = ui::automation::Channel::Open(
+      path, [this](const ui::automation::Request& r) { return automationRequests_->Run(r); },
+      [](std::function<void()> task) { wxTheApp->CallAfter(std::move(task)); }, &error);
+  if (!automation_) DebugTrace("CGuiApp: the automation channel does not open: %s", error.c_str());
+  return automation_ != nullptr;
+}
+
+void CGuiApp::StopAutomation() {
+  if (automation_) automation_->Stop();
+  automation_.reset();
+  automationRequests_.reset();
+  automationHost_.reset();
 }
 
 bool CGuiApp::CheckSingleInstance() { return ui::CheckSingleInstance(m_config.WinClass, instanceLock_); }

@@ -19,6 +19,7 @@
 #include "platform/messages/message_receiver.h"
 #include "platform/resources.h"
 #include "ui/app_deferred_work.h"
+#include "ui/automation_requests.h"
 #include "ui/gui_command_line.h"
 #include "ui/help_map.h"
 #include "ui/single_instance.h"
@@ -27,6 +28,11 @@ class CGuiDoc;
 class CGuiDocPartsMaker;
 
 class CMainFrame;
+
+namespace ui::automation {
+class Channel;
+class MainFrameHost;
+}
 
 inline constexpr uint32_t HELP_CONTEXT = 0x0001;
 
@@ -47,6 +53,9 @@ class CGuiApp : public wxApp, public ui::CAppDeferredWork {
   void WinHelp(uint32_t data, uint32_t command);
   // The topic that WinHelp opens (0: the help file's default topic).
   int HelpTopic(uint32_t data, uint32_t command) const;
+  // What the automation channel's `sim` requests run (the program sets it before the
+  // application starts when it runs on the simulated card).
+  static void SetSimulatedCardHook(ui::automation::SimHook hook);
 
   // wxApp
   bool OnInit() override;
@@ -81,11 +90,18 @@ class CGuiApp : public wxApp, public ui::CAppDeferredWork {
   bool OpenDocument(bool background);
   void DeleteDocument();
   void CloseFrameAndDocument();
+  // The automation channel, when QORWW_AUTOMATION names its socket; false when it does
+  // not open.
+  bool StartAutomation();
+  void StopAutomation();
 
   ui::SingleInstanceLock instanceLock_;
   std::unique_ptr<platform::MessageReceiver> windowClass_;  // the main window of class WinClass
   std::unique_ptr<CGuiDocPartsMaker> maker_;
   CMainFrame* frame_ = nullptr;
+  std::unique_ptr<ui::automation::MainFrameHost> automationHost_;
+  std::unique_ptr<ui::automation::Requests> automationRequests_;
+  std::unique_ptr<ui::automation::Channel> automation_;
 };
 
 wxDECLARE_APP(CGuiApp);
