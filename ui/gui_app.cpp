@@ -1,11 +1,16 @@
 #include "ui/gui_app.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/debug_trace.h"
 #include "common/module_folder.h"
 #include "document/gui_doc.h"
 #include "document/gui_doc_maker.h"
+#include "dun/password_scramble.h"
 #include "platform/app_profile.h"
 #include "platform/messages/message_folder.h"
 #include "platform/shell/open_document.h"
@@ -31,6 +36,46 @@ void SplitRegistryKey(const std::string& registryKey, std::string* company, std:
   const size_t slash = registryKey.find('\\');
   *company = registryKey.substr(0, slash);
   *profile = slash == std::string::npos ? std::string() : registryKey.substr(slash + 1);
+}
+
+bool MakeScrambleKey(char key[41]) {
+  static_assert(kDunScrambleKeySize == 40);
+  // The printable characters 0x20 to 0x7E; a random byte of 190 or more is drawn again, so
+  // that each of the 95 is equally likely.
+  constexpr unsigned kChoices = 0x7F - 0x20;
+  constexpr unsigned kLimit = 256 / kChoices * kChoices;
+  unsigned char bytes[64];
+  size_t made = 0;
+  while (made < kDunScrambleKeySize) {
+    const ssize_t n = getrandom(bytes, sizeof bytes, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      explicit_bzero(key, kDunScrambleKeySize + 1);
+      explicit_bzero(bytes, sizeof bytes);
+      return false;
+    }
+    for (ssize_t i = 0; i < n && made < kDunScrambleKeySize; ++i)
+      if (bytes[i] < kLimit) key[made++] = static_cast<char>(0x20 + bytes[i] % kChoices);
+  }
+  key[kDunScrambleKeySize] = '\0';
+  explicit_bzero(bytes, sizeof bytes);
+  return true;
+}
+
+bool ProvisionInstallationScrambleKey(const CModemConfig& config) {
+  const std::string installation = DunInstallationKey(config);
+  char key[kDunScrambleKeySize];
+  const bool have = DunReadScrambleKey(installation.c_str(), key) == 0;
+  explicit_bzero(key, sizeof key);
+  if (have) return true;
+  char fresh[kDunScrambleKeySize + 1];
+  const bool made = MakeScrambleKey(fresh);
+  const bool stored = made && DunProvisionScrambleKey(installation.c_str(), fresh) == 0;
+  explicit_bzero(fresh, sizeof fresh);
+  DebugTrace("CGuiApp: %s", !made     ? "no random source for the installation's scrambling key"
+                            : stored ? "a new scrambling key for the installation"
+                                     : "the installation's scrambling key cannot be stored");
+  return stored;
 }
 
 CGuiApp::CGuiApp() = default;
@@ -65,6 +110,8 @@ bool CGuiApp::InitInstance(const std::vector<std::string>& args) {
     DebugTrace("CGuiApp: started with the system, automatic start is off");
     return false;
   }
+  // Before the document: the connection store opens only with the installation's key.
+  ProvisionInstallationScrambleKey(m_config);
   maker_ = std::make_unique<CGuiDocPartsMaker>(m_config, m_options);
   frame_ = new CMainFrame(MainFrameApp{m_config, m_options, &m_eventLog, m_cmdInfo, m_settingsCategory,
                                         m_reopenRequest, m_cardRestartCount});

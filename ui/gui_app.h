@@ -40,6 +40,16 @@ inline constexpr uint32_t HELP_CONTEXT = 0x0001;
 // whole value is the company and the profile name is empty).
 void SplitRegistryKey(const std::string& registryKey, std::string* company, std::string* profile);
 
+// A new scrambling key for an installation: 40 printable ASCII characters drawn without
+// bias from the system's random source, and the terminator. False when the source fails
+// (`key` is then zeroed).
+bool MakeScrambleKey(char key[41]);
+// The installation's scrambling key, made at the first start: a new key stored when the
+// installation has no valid one (a valid one is kept, so that what was stored with it stays
+// readable). False when none could be made or stored (the connection store then does not
+// open).
+bool ProvisionInstallationScrambleKey(const CModemConfig& config);
+
 class CGuiApp : public wxApp, public ui::CAppDeferredWork {
  public:
   CGuiApp();
