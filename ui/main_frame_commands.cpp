@@ -34,6 +34,7 @@
 #include "ui/main_frame.h"
 #include "ui/message_box.h"
 #include "ui/phone_book_view_access.h"
+#include "ui/status_view.h"
 #include "ui/pref_sheet.h"
 #include "ui/res_format.h"
 #include "ui/wx_text.h"
@@ -209,8 +210,14 @@ void CMainFrame::OnConnectionWizard() {
   ui::DUNWizard::Hooks hooks;
   hooks.isForcedClose = [this] { return forcedClose_; };
   hooks.onFinished = [this] {
-    // The status view shows the stored connections again, the current one selected.
-    if (CStatusViewUi* status = IsActive(ui::MainView::kStatus) ? StatusView() : nullptr) status->RefreshAll();
+    // The status view lists the stored connections again, the current one selected (its
+    // RefreshAll fills the list only the first time).
+    const auto status = views_.find(ui::MainView::kStatus);
+    if (auto* view = status != views_.end() ? dynamic_cast<ui::StatusView*>(status->second.window) : nullptr) {
+      if (view->FillConnectionList() != 0) view->SelectCurrentConnection();
+      view->UpdateConnectButton();
+      view->RefreshAll();
+    }
     UpdateAllViews();
   };
   ui::RunConnectionWizard(this, app_.config, hooks);
