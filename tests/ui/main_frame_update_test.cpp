@@ -95,6 +95,12 @@ TEST_F(MainFrameUpdate, RulesReachTheMenuItemsAndToolButtons) {
   }
 }
 
+// Without a SIM menu the toolkit view's title names the Online Services item.
+TEST_F(MainFrameUpdate, TheToolkitTitleFallsBackToTheItemsName) {
+  Run(32779);
+  EXPECT_EQ(ui::FromWx(frame_->GetTitle()), "Kallivo - Online Services");
+}
+
 TEST_F(MainFrameUpdate, TheInsertKeyTogglesTheOverwritePane) {
   auto* bar = dynamic_cast<ui::CIconStatusBar*>(frame_->GetStatusBar());
   ASSERT_NE(bar, nullptr);
