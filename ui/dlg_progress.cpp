@@ -1,6 +1,7 @@
 #include "ui/dlg_progress.h"
 
 #include <wx/gauge.h>
+#include <wx/sizer.h>
 
 #include <algorithm>
 
@@ -29,6 +30,18 @@ DlgProgress::DlgProgress(CProgressUi** ownerSlot, int steps, wxWindow* parent, u
     return;
   }
   bar_ = dynamic_cast<wxGauge*>(FindWindow(IDC_PROGRESS));
+  if (bar_) {
+    // The bar keeps its place on the form (a window's only child would otherwise fill it).
+    const wxRect at = bar_->GetRect();
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddSpacer(at.x);
+    row->Add(bar_, 0, wxFIXED_MINSIZE);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->AddSpacer(at.y);
+    column->Add(row);
+    bar_->SetMinSize(at.GetSize());
+    SetSizer(column, false);
+  }
   // Neither Escape nor the window manager's close ends it: its owner or its last step does.
   SetEscapeId(wxID_NONE);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {

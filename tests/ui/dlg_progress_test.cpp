@@ -46,11 +46,11 @@ TEST_F(Progress, FiveStepsCloseTheWindowAfterTheFifthAndTheFrameIsUsableAtOnce) 
   EXPECT_TRUE(window->IsShown());
   EXPECT_EQ(window->GetTitle(), "Updating SIM card. Please wait.");
   EXPECT_EQ(window->Range(), 5);
-  uitest::Screenshot(window, "dlg_progress");
   for (int step = 1; step <= 4; ++step) {
     frame_->StepProgress();
     ASSERT_EQ(frame_->Progress(), window) << step;
     EXPECT_EQ(window->Position(), step);
+    if (step == 2) uitest::Screenshot(window, "dlg_progress");
   }
   frame_->StepProgress();
   EXPECT_EQ(frame_->Progress(), nullptr) << "the fifth step finished it";
