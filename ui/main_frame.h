@@ -220,6 +220,8 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   // Every menu item's and tool button's update rule: the active view's, else the frame's
   // from the picture of CommandState.
   void OnUpdateCommand(wxUpdateUIEvent& event);
+  // Where the active view takes the frame's commands (null: no view).
+  wxWindow* CommandTarget() const;
   // Whether the frame itself runs the command (a command nobody runs is disabled).
   static bool HandlesCommand(int commandId);
   // The Insert key toggles the overwrite state that the status bar's OVR pane shows.

@@ -90,8 +90,13 @@ constexpr int kSettingsSmsCategory = 2;
 // A command goes to the active view first (its own handlers, not its parents'), then to
 // the frame.
 void CMainFrame::OnMenu(wxCommandEvent& event) {
-  if (activeView_ && activeView_->window->GetEventHandler()->ProcessEventLocally(event)) return;
+  if (wxWindow* view = CommandTarget(); view && view->GetEventHandler()->ProcessEventLocally(event)) return;
   OnCommand(ui::FromWxCommandId(event.GetId()));
+}
+
+wxWindow* CMainFrame::CommandTarget() const {
+  if (activeView_ == nullptr) return nullptr;
+  return activeView_->commandTarget ? activeView_->commandTarget() : activeView_->window;
 }
 
 // The update rule of a menu item or tool button, routed as its command is: the active
@@ -105,7 +110,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     event.Skip();
     return;
   }
-  if (activeView_ && activeView_->window->GetEventHandler()->ProcessEventLocally(event)) return;
+  if (wxWindow* view = CommandTarget(); view && view->GetEventHandler()->ProcessEventLocally(event)) return;
   const int command = ui::FromWxCommandId(event.GetId());
   const ui::CommandUpdate rule = ui::FrameCommandUpdate(command, CommandState());
   if (!rule.handled) {

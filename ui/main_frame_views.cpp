@@ -10,6 +10,7 @@
 #include "document/gui_doc.h"
 #include "document/stk_engine.h"
 #include "ui/settings_host.h"
+#include "ui/settings_view.h"
 #include "ui/stk_view.h"
 #include "ui/main_frame_status_host.h"
 #include "ui/phone_book_view.h"
@@ -54,7 +55,12 @@ HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc) {
       v.titleDetail = [] { return SimToolkitTitle(); };
       return v;
     }
-    case MainView::kSettings: return Hosted(new SettingsHost(parent, doc), true);
+    case MainView::kSettings: {
+      auto* host = new SettingsHost(parent, doc);
+      HostedView v = Hosted(host, true);
+      v.commandTarget = [host]() -> wxWindow* { return host->CurrentPane(); };
+      return v;
+    }
     case MainView::kNone:
       break;
   }

@@ -4,15 +4,20 @@
 // view through the frame.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
 #include "document/phone_book.h"
+#include "document/sms_message.h"
 #include "tests/ui/main_frame_fixture.h"
 #include "ui/command_ids.h"
 #include "ui/icon_status_bar.h"
 #include "ui/messages_view.h"
 #include "ui/phone_book_view.h"
+#include "ui/settings_host.h"
+#include "ui/settings_view.h"
 #include "ui/wx_text.h"
 
 namespace {
@@ -151,6 +156,47 @@ TEST_F(MainFrameUpdate, MessagesViewRulesAndCommandsComeFirst) {
   UpdatePass();
   EXPECT_EQ(ui::FromWx(Item(32834)->GetItemLabelText()), "Reply...");
   EXPECT_EQ(ui::FromWx(Item(32898)->GetItemLabelText()), "Copy to Saved Messages") << "the view's text, not the bare verb";
+
+  // Select All from the frame's menu selects the rows of the list that has the focus.
+  ASSERT_NE(doc_->SavedFolder(), nullptr);
+  for (const char* text : {"one", "two"}) {
+    auto message = std::make_unique<CSmsMessage>();
+    message->SetRecipient("+4479111");
+    message->SetFragmentText(message->AddFragment(), text);
+    doc_->SavedFolder()->Add(std::move(message));
+  }
+  view->SelectFolder(1);
+  ASSERT_EQ(view->RowCount(), 2);
+  view->MessageList()->SetFocus();
+  uitest::Pump();
+  ASSERT_EQ(wxWindow::FindFocus(), static_cast<wxWindow*>(view->MessageList()));
+  Run(57642);
+  EXPECT_EQ(view->SelectedRows().size(), 2u);
+}
+
+// The settings pane shown takes the Edit commands: Select All in a focused edit of the
+// pane is enabled by the pane's rule and selects the edit's text.
+TEST_F(MainFrameUpdate, SettingsPaneTakesTheEditCommands) {
+  frame_->SelectSettingsCategory(1);
+  auto* host = dynamic_cast<ui::SettingsHost*>(frame_->ActiveViewWindow());
+  ASSERT_NE(host, nullptr);
+  ASSERT_NE(host->CurrentPane(), nullptr);
+  wxTextCtrl* edit = nullptr;
+  for (wxWindow* child : host->CurrentPane()->GetChildren())
+    if (auto* e = dynamic_cast<wxTextCtrl*>(child); e && e->IsEditable()) edit = e;
+  ASSERT_NE(edit, nullptr);
+  edit->Enable();  // as once the card's numbers were read
+  edit->ChangeValue("+4479111");
+  uitest::Pump();  // the pane has settled (its list takes the focus when shown)
+  edit->SetFocus();
+  edit->SetSelection(0, 0);
+  ASSERT_EQ(wxWindow::FindFocus(), static_cast<wxWindow*>(edit));
+  UpdatePass();
+  EXPECT_TRUE(Item(57642)->IsEnabled()) << "the pane's rule, not the frame's";
+  Run(57642);
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  EXPECT_EQ(to - from, 8);
 }
 
 }  // namespace
