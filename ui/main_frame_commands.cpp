@@ -142,6 +142,8 @@ const ui::FrameCommandState& CMainFrame::CommandState() {
   s.wlanPresent = wlanPresent_;
   s.windowVisible = IsShown();
   s.insertToggled = insertToggled_;
+  s.toolBarShown = mainBar_ && mainBar_->IsShown();
+  s.statusBarShown = GetStatusBar() && GetStatusBar()->IsShown();
   if (doc_ == nullptr) return s;
   s.dunInitialised = doc_->IsDunInitialized();
   s.radioOn = doc_->GetRadioState() == kRadioOn;
