@@ -119,16 +119,18 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     return;
   }
   event.Enable(rule.enable);
-  if (rule.check) event.Check(*rule.check);
+  // A mark only on an item that can show one (the marked items are made check items).
+  auto* menu = dynamic_cast<wxMenu*>(origin);
+  wxMenuItem* item = menu ? menu->FindItem(event.GetId()) : nullptr;
+  if (rule.check && (fromBar || (item && item->IsCheckable()))) event.Check(*rule.check);
   if (rule.text) {
     // The menu keeps its shortcut text after the tab.
     std::string text = *rule.text;
-    if (wxMenuBar* menuBar = GetMenuBar())
-      if (wxMenuItem* item = menuBar->FindItem(event.GetId())) {
-        const wxString label = item->GetItemLabel();
-        const int tab = label.Find('\t');
-        if (tab != wxNOT_FOUND) text += ui::FromWx(label.Mid(static_cast<size_t>(tab)));
-      }
+    if (item) {
+      const wxString label = item->GetItemLabel();
+      const int tab = label.Find('\t');
+      if (tab != wxNOT_FOUND) text += ui::FromWx(label.Mid(static_cast<size_t>(tab)));
+    }
     event.SetText(ui::ToWx(text));
   }
 }
@@ -141,6 +143,8 @@ const ui::FrameCommandState& CMainFrame::CommandState() {
   s.wlanPresent = wlanPresent_;
   s.windowVisible = IsShown();
   s.insertToggled = insertToggled_;
+  s.toolBarShown = mainBar_ && mainBar_->IsShown();
+  s.statusBarShown = GetStatusBar() && GetStatusBar()->IsShown();
   if (doc_ == nullptr) return s;
   s.dunInitialised = doc_->IsDunInitialized();
   s.radioOn = doc_->GetRadioState() == kRadioOn;

@@ -77,6 +77,8 @@ TEST_F(MainFrameUpdate, RulesReachTheMenuItemsAndToolButtons) {
       {"Copy To outside the messages view", view(32773), 32898, false, {}, "Copy to "},
       {"a command the frame runs without a rule", [] {}, 32989, true, {}, {}},
       {"a command nobody runs here", view(32773), 32840, false, {}, {}},
+      {"the shown tool bar is marked", [] {}, 59392, true, true, {}},
+      {"the hidden status bar is not", view(59393), 59393, true, false, {}},
   };
   for (const Case& c : cases) {
     c.set();
