@@ -22,6 +22,7 @@
 #include "ui/menu_builder.h"
 #include "ui/res_format.h"
 #include "ui/shortcut_repair.h"
+#include "ui/status_view.h"
 #include "ui/thread_popups.h"
 #include "ui/wx_text.h"
 
@@ -184,6 +185,8 @@ void CMainFrame::OnCardReady() {
   TraySetMenuMode(0);
   Enable(true);
   wlanPresent_ = app_.config.SupportWireless;
+  // The status view is made (at the first ready) with the WLAN panel when the model has one.
+  ui::StatusView::SelectLayout(wlanPresent_);
 
   // The WLAN radio item follows the radio item only with WLAN.
   if (wxMenuBar* menuBar = GetMenuBar()) {
