@@ -36,6 +36,7 @@
 #include "ui/phone_book_view_access.h"
 #include "ui/pref_sheet.h"
 #include "ui/res_format.h"
+#include "ui/status_view.h"
 #include "ui/wx_text.h"
 
 namespace {
@@ -209,8 +210,13 @@ void CMainFrame::OnConnectionWizard() {
   ui::DUNWizard::Hooks hooks;
   hooks.isForcedClose = [this] { return forcedClose_; };
   hooks.onFinished = [this] {
-    // The status view shows the stored connections again, the current one selected.
-    if (CStatusViewUi* status = IsActive(ui::MainView::kStatus) ? StatusView() : nullptr) status->RefreshAll();
+    // The status view lists the stored connections again (its refresh fills the list only
+    // the first time), the current one selected.
+    if (auto* status = dynamic_cast<ui::StatusView*>(StatusView())) {
+      status->FillConnectionList();
+      status->SelectCurrentConnection();
+      status->UpdateConnectButton();
+    }
     UpdateAllViews();
   };
   ui::RunConnectionWizard(this, app_.config, hooks);
