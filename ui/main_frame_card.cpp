@@ -23,6 +23,7 @@
 #include "ui/res_format.h"
 #include "ui/shortcut_repair.h"
 #include "ui/status_view.h"
+#include "ui/tray_backend.h"
 #include "ui/thread_popups.h"
 #include "ui/wx_text.h"
 
@@ -210,7 +211,12 @@ void CMainFrame::OnCardReady() {
     Update();
     readyOnce_ = true;
   } else {
+    // The views went with the document the card's removal ended: the status view is made
+    // again for the new one.
+    if (activeView_ == nullptr) OnStatus();
     UpdateTitle();
+    // Without a tray to open it from, the window that waited hidden for the card comes back.
+    if (!IsShown() && !ui::IsTrayAvailable()) Show();
   }
   doc_->SetGsmRegNotify();
   doc_->SetGprsRegNotify(1);
