@@ -480,6 +480,9 @@ TEST_F(ManagerScenario, APersonUsesEveryPartOfTheManagerOnTheSimulatedCard) {
   ASSERT_GT(longText.size(), 160u);
   ASSERT_NO_FATAL_FAILURE(SendMessage("+4915550001", longText, "scenario"));
   Shot("scenario_messages_sent");
+  // The card was given two linked parts, the first and the second.
+  const std::string trace = Trace();
+  EXPECT_TRUE(Contains(trace, ":1 Len:") && Contains(trace, ":2 Len:") && !Contains(trace, ":3 Len:")) << trace;
 
   // ---- a message from the network arrives on the card and is opened
   const std::string incoming = "Hello from the network, sent to the scenario";
@@ -558,12 +561,18 @@ TEST_F(ManagerScenario, APersonUsesEveryPartOfTheManagerOnTheSimulatedCard) {
   Command(kCmdStatus);
   ASSERT_TRUE(WaitFor("view", [](const std::string& v) { return v == "status"; }));
   const std::string radioOn = Get("frame", 1111);
+  const std::string ssid = Get("frame", 1202);
+  EXPECT_EQ(ssid, "QuillonNet") << "the joined network";
   Click("frame", 1111);
-  EXPECT_TRUE(WaitFor("get frame 1111", [&](const std::string& t) { return t != radioOn; })) << "the radio is off";
-  EXPECT_TRUE(Contains(Ask("sim wlan status"), "radio=")) << "the adapter's state";
+  EXPECT_TRUE(WaitFor("get frame 1111", [&](const std::string& t) { return t != radioOn; })) << "the button turns";
+  EXPECT_TRUE(Contains(Ask("sim wlan status"), "radio=1")) << "the adapter's radio is off";
+  EXPECT_TRUE(WaitFor("get frame 1202", [](const std::string& t) { return Contains(t, "disabled"); }))
+      << "the panel shows the radio off";
   Shot("scenario_wlan_off");
   Click("frame", 1111);
-  EXPECT_TRUE(WaitFor("get frame 1111", [&](const std::string& t) { return t == radioOn; })) << "the radio is on";
+  EXPECT_TRUE(WaitFor("get frame 1111", [&](const std::string& t) { return t == radioOn; }));
+  EXPECT_TRUE(WaitFor("get frame 1202", [&](const std::string& t) { return t == ssid; })) << "joined again";
+  Shot("scenario_wlan_on");
 
   // ---- the card pulled out and plugged in again
   Ask("sim pull");
@@ -602,6 +611,7 @@ TEST_F(ManagerScenarioOnPty, PinMessageAndEntryAndTheCardPulledAndPlugged) {
   ASSERT_TRUE(WaitForState("GUIDOC_READY", kStartMs)) << Trace();
   ASSERT_TRUE(WaitForFrameShown());
   std::printf("scenario: READY %lld ms after the start\n", static_cast<long long>(MsSince(started_)));
+  EXPECT_TRUE(WaitFor("get frame 1197", [](const std::string& t) { return !t.empty(); })) << "the network's name";
   Shot("pty_ready");
 
   // ---- a message to the card's own number comes back from the network
