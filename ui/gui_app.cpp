@@ -30,6 +30,11 @@ ui::automation::SimHook& SimulatedCardHook() {
   return hook;
 }
 
+std::function<void()>& SimulatedHardwareInstaller() {
+  static std::function<void()> install;
+  return install;
+}
+
 }  // namespace
 
 void SplitRegistryKey(const std::string& registryKey, std::string* company, std::string* profile) {
@@ -100,6 +105,7 @@ bool CGuiApp::InitInstance(const std::vector<std::string>& args) {
   // The instance check comes before the event log opens: opening it starts a new log, and
   // a second start must leave the running instance's log alone.
   if (!CheckSingleInstance()) return false;
+  if (SimulatedHardwareInstaller()) SimulatedHardwareInstaller()();
   m_eventLog.Open(m_config.Title);
   if (!platform::messages::IsValidClassName(m_config.WinClass)) return false;
   if (!LoadResourceDll()) return false;
@@ -138,6 +144,10 @@ void CGuiApp::ExitInstance() {
 }
 
 void CGuiApp::SetSimulatedCardHook(ui::automation::SimHook hook) { SimulatedCardHook() = std::move(hook); }
+
+void CGuiApp::SetSimulatedHardwareInstaller(std::function<void()> install) {
+  SimulatedHardwareInstaller() = std::move(install);
+}
 
 bool CGuiApp::StartAutomation() {
   const char* path = std::getenv("QORWW_AUTOMATION");

@@ -9,6 +9,7 @@
 #include <wx/app.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,9 +64,13 @@ class CGuiApp : public wxApp, public ui::CAppDeferredWork {
   void WinHelp(uint32_t data, uint32_t command);
   // The topic that WinHelp opens (0: the help file's default topic).
   int HelpTopic(uint32_t data, uint32_t command) const;
-  // What the automation channel's `sim` requests run (the program sets it before the
-  // application starts when it runs on the simulated card).
+  // What the automation channel's `sim` requests run (set by the program when it runs on
+  // the simulated card).
   static void SetSimulatedCardHook(ui::automation::SimHook hook);
+  // What installs the program's simulated hardware: run once the start has passed the
+  // single-instance check (a second start must not take over the running one's devices),
+  // before the document.
+  static void SetSimulatedHardwareInstaller(std::function<void()> install);
 
   // wxApp
   bool OnInit() override;

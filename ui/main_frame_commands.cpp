@@ -34,9 +34,9 @@
 #include "ui/main_frame.h"
 #include "ui/message_box.h"
 #include "ui/phone_book_view_access.h"
+#include "ui/status_view.h"
 #include "ui/pref_sheet.h"
 #include "ui/res_format.h"
-#include "ui/status_view.h"
 #include "ui/wx_text.h"
 
 namespace {
@@ -210,12 +210,13 @@ void CMainFrame::OnConnectionWizard() {
   ui::DUNWizard::Hooks hooks;
   hooks.isForcedClose = [this] { return forcedClose_; };
   hooks.onFinished = [this] {
-    // The status view lists the stored connections again (its refresh fills the list only
-    // the first time), the current one selected.
-    if (auto* status = dynamic_cast<ui::StatusView*>(StatusView())) {
-      status->FillConnectionList();
-      status->SelectCurrentConnection();
-      status->UpdateConnectButton();
+    // The status view lists the stored connections again, the current one selected (its
+    // RefreshAll fills the list only the first time).
+    const auto status = views_.find(ui::MainView::kStatus);
+    if (auto* view = status != views_.end() ? dynamic_cast<ui::StatusView*>(status->second.window) : nullptr) {
+      if (view->FillConnectionList() != 0) view->SelectCurrentConnection();
+      view->UpdateConnectButton();
+      view->RefreshAll();
     }
     UpdateAllViews();
   };

@@ -263,6 +263,9 @@ TEST_F(SingleInstanceTest, StartedWithTheSystemWhileAutomaticStartIsOffEndsAtOnc
 
 TEST_F(SingleInstanceTest, RunningManagerStaysUpAndClosesFromItsPump) {
   testutil::ScopedEnv data("XDG_DATA_HOME", (base_.Path() / "data").c_str());
+  // A device map that maps no interface: no card (without one the simulated card would be).
+  testutil::ScopedEnv root("QORWW_ROOT", (base_.Path() / "root").c_str());
+  base_.Write("root/devices.ini", "[Devices]\r\n");
   auto pid = platform::SpawnProcess({std::string(QORWW_BIN_DIR) + "/qorwwmgr"});
   ASSERT_TRUE(pid);
   std::optional<platform::ProgramWindow> window;

@@ -8,7 +8,7 @@
 wxIMPLEMENT_APP_NO_MAIN(CGuiApp);
 
 int main(int argc, char** argv) {
-  // Before the application: the card must be a present modem when the document looks.
-  InstallSimulatedHardware();
+  // Once the start is the only instance, before the document looks for the card's modem.
+  CGuiApp::SetSimulatedHardwareInstaller([] { InstallSimulatedHardware(); });
   return wxEntry(argc, argv);
 }

@@ -1,5 +1,7 @@
 // The simulated card and WLAN adapter inside the manager, for a machine without the card:
-// installed when the device map sends the card's control interface to the simulated card.
+// installed when the device map sends the card's control interface to the simulated card,
+// by the application once it knows it is the only instance (the devices belong to the
+// process that registers them).
 #pragma once
 
 // When the device map sends qorww_CTRL0 to the simulated card (no devices.ini under
