@@ -24,7 +24,8 @@ CGuiDoc::CGuiDoc(CGuiDocUi& ui, CGuiDocMaker& maker, const CModemConfig& config,
       smsListSink_(this, &CGuiDoc::OnSmsListDone),
       charsetSink_(this, &CGuiDoc::OnCharacterSetDone),
       smsReadSink_(this, &CGuiDoc::OnSmsReadDone),
-      slotStatusSink_(this, &CGuiDoc::OnSlotStatusDone) {
+      slotStatusSink_(this, &CGuiDoc::OnSlotStatusDone),
+      serviceCentreSink_(this, &CGuiDoc::OnServiceCentreDone) {
   // Link and radio: the data manager sends through the link from here on.
   link_ = maker_.MakeModemLink(*this);
   CDalDataMgr::Init(link_.get());

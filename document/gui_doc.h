@@ -116,6 +116,9 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   bool OnCharacterSetDone(int32_t cmdId, int32_t rspId, DalContext context, int32_t status);
   bool OnSmsReadDone(int32_t cmdId, int32_t rspId, DalContext context, int32_t status);
   bool OnSlotStatusDone(int32_t cmdId, int32_t rspId, DalContext context, int32_t status);
+  // The service centre's get that the outbox queued: once the number is known the outbox
+  // goes on at once instead of at the next periodic step.
+  bool OnServiceCentreDone(int32_t cmdId, int32_t rspId, DalContext context, int32_t status);
 
   // ---- call-forward lookups on the answer of a call-forward get item
   // The first entry of the category's service class (voice 1, fax 4, data 2); null for
@@ -663,6 +666,7 @@ class CGuiDoc final : public CNetworkInfoOwner, public COperatorNameSource {
   CDalMemberSink<CGuiDoc> charsetSink_;
   CDalMemberSink<CGuiDoc> smsReadSink_;
   CDalMemberSink<CGuiDoc> slotStatusSink_;
+  CDalMemberSink<CGuiDoc> serviceCentreSink_;
 
   // ---- SMS sending
   // Sends the fragment at `fragment` of the message at the head of Unsent (the id in

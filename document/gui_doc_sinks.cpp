@@ -35,6 +35,13 @@ bool CGuiDoc::OnSlotStatusDone(int32_t, int32_t, DalContext context, int32_t sta
   return true;
 }
 
+// The outbox waited for the service centre: it goes on now that the number came (a get
+// that failed or was discarded leaves the outbox to the periodic step).
+bool CGuiDoc::OnServiceCentreDone(int32_t, int32_t, DalContext, int32_t status) {
+  if (status == kDalStatusComplete && Item(GUIDOC_ITEM_SMS_CENTRE).IsValid()) ProcessOutBox();
+  return true;
+}
+
 // The same sink ends the size request (the memory item alone) and the entries read (the
 // character set, then the entries); the command tells them apart.
 bool CGuiDoc::OnPhonebookReadDone(int32_t cmdId, int32_t, DalContext, int32_t status) {

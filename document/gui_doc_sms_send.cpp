@@ -123,6 +123,7 @@ void CGuiDoc::ProcessOutBox() {
     if (centre.getState != DALDATA_PENDING) {
       CDalRequestList list;
       list.AddGetOptional(&centre);
+      list.SetSink(&serviceCentreSink_, 0);
       CDalDataMgr::Queue(list);
     }
     DebugTrace("  Waiting for Service Center Number\n");

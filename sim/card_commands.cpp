@@ -1,6 +1,8 @@
 #include "sim/card_commands.h"
 
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <ctime>
 #include <sstream>
 
@@ -18,6 +20,8 @@ const char kCardCommandHelp[] =
     "  sms NUMBER TEXT           a message from NUMBER (international, digits) arrives from the\n"
     "                            network: stored unread and announced with +CMTI; TEXT is ASCII,\n"
     "                            at most 160 characters\n"
+    "  traffic SENT RECEIVED     data passed on the GPRS connection: the driver's byte counters\n"
+    "                            grow by these many bytes sent and received\n"
     "  fault TARGET KIND [ARG]   make a command (TARGET +CSQ, *MQPIN, ...) or, with TARGET\n"
     "                            'line', the next command line misbehave once; KIND is one of\n"
     "                              none            no answer at all\n"
@@ -169,6 +173,17 @@ bool RunCardCommand(Card& card, std::string_view line, std::string* reply) {
     if (number.front() == '+') number.erase(0, 1);
     const int index = ReceiveMessage(card, DeliverPdu(number, text, TimeStampNow()));
     *reply = index < 0 ? std::string("message store full\n") : "stored at " + std::to_string(index) + "\n";
+  } else if (word == "traffic") {
+    long long sent = -1, received = -1;
+    in >> sent >> received;
+    if (!in || sent < 0 || received < 0 || sent > UINT32_MAX || received > UINT32_MAX) {
+      *reply = "usage: traffic SENT RECEIVED\n";
+      return false;
+    }
+    auto lock = card.Lock();
+    std::array<uint32_t, 6>& counters = card.State().driver.statistics;
+    counters[0] += static_cast<uint32_t>(sent);  // the driver's counters wrap as a 32-bit count does
+    counters[1] += static_cast<uint32_t>(received);
   } else if (word == "fault" || word == "fault-always") {
     std::string target;
     Fault f;

@@ -26,6 +26,7 @@
 
 #include "ui/automation_windows.h"
 #include "ui/screenshot.h"
+#include "ui/settings_category_list.h"
 #include "ui/template_dialog.h"
 #include "ui/wx_text.h"
 
@@ -75,6 +76,7 @@ std::string ControlText(wxWindow* w) {
   if (auto* list = dynamic_cast<wxListCtrl*>(w))
     return std::to_string(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
   if (auto* items = dynamic_cast<wxItemContainer*>(w)) return FromWx(items->GetStringSelection());
+  if (auto* drawn = dynamic_cast<SettingsCategoryList*>(w)) return drawn->RowText(drawn->GetSelection());
   if (auto* gauge = dynamic_cast<wxGauge*>(w)) return std::to_string(gauge->GetValue());
   if (auto* slider = dynamic_cast<wxSlider*>(w)) return std::to_string(slider->GetValue());
   if (auto* spin = dynamic_cast<wxSpinCtrl*>(w)) return std::to_string(spin->GetValue());
@@ -108,6 +110,9 @@ std::vector<std::vector<std::string>> ControlRows(wxWindow* w, bool* known) {
     if (root.IsOk()) walk(root, hiddenRoot ? -1 : 0);
   } else if (auto* items = dynamic_cast<wxItemContainerImmutable*>(w)) {
     for (unsigned i = 0; i < items->GetCount(); ++i) rows.push_back({FromWx(items->GetString(i))});
+  } else if (auto* drawn = dynamic_cast<SettingsCategoryList*>(w)) {
+    // The settings' drawn category list: its rows' texts as drawn.
+    for (size_t i = 0; i < drawn->GetItemCount(); ++i) rows.push_back({drawn->RowText(static_cast<int>(i))});
   } else {
     *known = false;
   }
@@ -187,6 +192,15 @@ bool SelectRow(wxWindow* w, long row, std::string* error) {
       return false;
     }
     SelectListRow(list, row);  // the list sends its selection events itself
+    return true;
+  }
+  if (auto* drawn = dynamic_cast<wxVListBox*>(w)) {
+    if (row < 0 || row >= static_cast<long>(drawn->GetItemCount())) {
+      *error = "no row " + std::to_string(row);
+      return false;
+    }
+    drawn->SetSelection(static_cast<int>(row));
+    SendCommandEvent(w, wxEVT_LISTBOX, static_cast<int>(row));
     return true;
   }
   auto* items = dynamic_cast<wxItemContainer*>(w);

@@ -26,6 +26,7 @@
 #include "ui/shortcut_repair.h"
 #include "ui/status_view.h"
 #include "ui/status_view_wlan_radio.h"
+#include "ui/tray_backend.h"
 #include "ui/thread_popups.h"
 #include "ui/wx_text.h"
 
@@ -188,7 +189,8 @@ void CMainFrame::OnCardReady() {
   TraySetMenuMode(0);
   Enable(true);
   wlanPresent_ = app_.config.SupportWireless;
-  // The status view's form: 275 with the WLAN panel, else 115.
+  // The status view's form: 275 with the WLAN panel, else 115 (the view is made at the
+  // first ready).
   ui::StatusView::SelectLayout(wlanPresent_);
 
   // The WLAN radio item follows the radio item only with WLAN.
@@ -213,7 +215,12 @@ void CMainFrame::OnCardReady() {
     Update();
     readyOnce_ = true;
   } else {
+    // The views went with the document the card's removal ended: the status view is made
+    // again for the new one.
+    if (activeView_ == nullptr) OnStatus();
     UpdateTitle();
+    // Without a tray to open it from, the window that waited hidden for the card comes back.
+    if (!IsShown() && !ui::IsTrayAvailable()) Show();
   }
   doc_->SetGsmRegNotify();
   doc_->SetGprsRegNotify(1);

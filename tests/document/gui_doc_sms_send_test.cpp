@@ -240,6 +240,33 @@ TEST_F(GuiDocSmsSend, WhatStopsASend) {
   EXPECT_EQ(Link().smsSent.size(), 1u);
 }
 
+// The first message after the start finds no service centre yet: the outbox asks for it and
+// sends as soon as the number comes, not at the next periodic step 90 seconds later. A get
+// that fails leaves the message to the periodic step.
+TEST_F(GuiDocSmsSend, SendsOnceTheServiceCentreComes) {
+  for (const bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "the number comes" : "the get fails");
+    Fresh();
+    Registration(1);
+    doc_->SendMessage(Outgoing(1));
+    ASSERT_EQ(Link().sent, std::vector<int32_t>{DAL_CMD_GET_SMS_SRV_CTR_NUM});
+    if (answered) {
+      DalRspEvtRecord* number = dalAllocRspEvt(DAL_KIND_RESPONSE, DAL_RSP_SMS_SRV_CTR_NUM);
+      DalSmscPayload centre{};
+      std::strcpy(centre.number, "+4479000");
+      centre.type = 145;
+      std::memcpy(number->payload, &centre, sizeof centre);
+      Deliver(number);
+      Deliver(FakeLink::Record(DAL_KIND_RESPONSE, DAL_RSP_CMD_COMPLETE, {DAL_CMD_GET_SMS_SRV_CTR_NUM, 0}));
+      EXPECT_EQ(Link().smsSent, (Sends{{0, 0}})) << "sent without waiting for the periodic step";
+    } else {
+      Deliver(FakeLink::Record(DAL_KIND_RESPONSE, DAL_RSP_CMD_TIMEOUT, {DAL_CMD_GET_SMS_SRV_CTR_NUM, 0}));
+      EXPECT_TRUE(Link().smsSent.empty());
+      EXPECT_EQ(Link().sent.size(), 1u) << "no second get until the periodic step";
+    }
+  }
+}
+
 TEST_F(GuiDocSmsSend, LongMessageGoesPartByPartAndWhole) {
   Ready();
   ui_.messagesViewActive = true;
