@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -27,6 +28,9 @@ namespace {
 
 constexpr std::array<std::string_view, 6> kDialogFaces = {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2",
                                                           "Microsoft Sans Serif", "Tahoma", "Segoe UI"};
+
+// The height of a combo box's field, in dialog units: that of the forms' edits.
+constexpr int kComboFieldHeight = 14;
 
 // Rounds as the Windows MulDiv does for positive values.
 int MulDiv(int value, int mul, int div) {
@@ -83,8 +87,12 @@ wxWindow* CreateControl(wxWindow* host, const DlgControl& c, const DialogUnits& 
     case CtrlKind::kComboBox: {
       long style = (c.flags & kCtrlDropDown) ? wxCB_DROPDOWN : wxCB_READONLY;
       if (c.flags & kCtrlSort) style |= wxCB_SORT;
-      // A Windows combo's height includes its drop-down list; wx keeps the field's own.
-      return new wxComboBox(host, id, wxString(), pos, wxSize(size.x, -1), 0, nullptr, style);
+      // A Windows combo's height includes its drop-down list; its field is as tall as an
+      // edit of the form. The desktop's own field may be taller than the rows the form
+      // leaves for it, so it gets no more than that.
+      auto* combo = new wxComboBox(host, id, wxString(), pos, wxSize(size.x, -1), 0, nullptr, style);
+      combo->SetSize(wxSize(size.x, std::min(combo->GetSize().GetHeight(), units.YToPixels(kComboFieldHeight))));
+      return combo;
     }
     case CtrlKind::kListBox: {
       long style = ((c.flags & kCtrlExtendedSel) ? wxLB_EXTENDED : wxLB_SINGLE) | ((c.flags & kCtrlSort) ? wxLB_SORT : 0);
