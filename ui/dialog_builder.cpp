@@ -141,6 +141,13 @@ wxFont TemplateFont(const DlgTemplate& t) {
   return wxFont(wxFontInfo(t.fontSize).FaceName(ToWx(t.fontFace)).Family(wxFONTFAMILY_SWISS));
 }
 
+void UsePageFont(wxWindow* window, wxWindow* book, uint32_t templateId) {
+  DlgTemplate t;
+  if (!LoadDialogTemplate(templateId, &t)) t = DlgTemplate();
+  window->SetFont(TemplateFont(t));
+  if (book) book->SetFont(window->GetFont());
+}
+
 DialogUnits MeasureDialogUnits(wxWindow* window, const wxFont& font) {
   int w = 0;
   int h = 0;
