@@ -92,7 +92,7 @@ SIM_SERVICE(driver_ioctl) {
                   d.disconnects++;
                   d.connectStepsLeft = 0;
                   d.gprsState = 0;
-                  d.gprsError = 0;
+                  d.gprsError = 1;  // ended by the host: "disconnected", not "failed" (0)
                   return true;
                 }));
   card.AddIoctl(sim::kIoctlGetGprsState, Driver([](Card& c, const IoctlRequest&, std::string* a) {

@@ -19,6 +19,7 @@
 
 #include "platform/power/power.h"
 #include "sim/card.h"
+#include "sim/card_commands.h"
 #include "sim/card_devices.h"
 #include "sim/wlan_adapter.h"
 #include "sim/wlan_commands.h"
@@ -49,26 +50,8 @@ const char kHelp[] =
     "Commands on standard input, one per line:\n"
     "  pull                      take the card out: every pty hangs up\n"
     "  plug                      put it back (new ptys, printed again)\n"
-    "  reset                     reset the card (it then sends *MRDY: 1)\n"
-    "  urc TEXT                  send an unsolicited code, e.g.  urc +CMTI: \"SM\",3\n"
-    "  reg CREG CGREG            set the GSM and GPRS registration status (with +CREG/+CGREG codes)\n"
-    "  signal RSSI [BER]         set the signal quality answered by +CSQ\n"
-    "  cops per-line|standard    the form of the operator scan's answer\n"
-    "  fault TARGET KIND [ARG]   make a command (TARGET +CSQ, *MQPIN, ...) or, with TARGET\n"
-    "                            'line', the next command line misbehave once; KIND is one of\n"
-    "                              none            no answer at all\n"
-    "                              error           ERROR\n"
-    "                              cme N | cms N   +CME ERROR: N | +CMS ERROR: N\n"
-    "                              delay MS        the answer comes MS milliseconds later\n"
-    "                              split N         the answer goes out in writes of N bytes\n"
-    "                              garbage TEXT    TEXT is sent before the answer\n"
-    "                              echo            the command line is echoed\n"
-    "  fault-always TARGET KIND [ARG]   the same, for every command line until 'clear'\n"
-    "  clear                     remove every fault\n"
-    "  status                    print the card's state\n"
-    "  suspend                   the simulated machine goes to sleep: every program watching\n"
-    "                            the power state (the manager) gets the suspend broadcasts\n"
-    "  resume                    it wakes again (the resume broadcasts)\n"
+    ;
+const char kQuitHelp[] =
     "  quit                      end (so do end of input followed by a signal, and SIGINT/SIGTERM)\n";
 
 const char* kInterfaces[] = {"qorww_CTRL0", "qorww_LOG0", "qorww_PASSTHRU0"};
@@ -151,45 +134,6 @@ bool Serve(sim::Card& card, Ptys& ptys, const std::string& linkDir) {
   return true;
 }
 
-bool ParseFault(std::istringstream& in, sim::Fault* out) {
-  std::string kind;
-  in >> kind;
-  long n = 0;
-  if (kind == "none") {
-    *out = sim::Fault::NoAnswer();
-  } else if (kind == "error") {
-    *out = sim::Fault::Error();
-  } else if (kind == "cme" && (in >> n)) {
-    *out = sim::Fault::Cme(static_cast<int>(n));
-  } else if (kind == "cms" && (in >> n)) {
-    *out = sim::Fault::Cms(static_cast<int>(n));
-  } else if (kind == "delay" && (in >> n) && n >= 0) {
-    *out = sim::Fault::Delay(platform::Milliseconds(n));
-  } else if (kind == "split" && (in >> n) && n > 0) {
-    *out = sim::Fault::Split(static_cast<size_t>(n));
-  } else if (kind == "garbage") {
-    std::string rest;
-    std::getline(in, rest);
-    if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
-    if (rest.empty()) return false;
-    *out = sim::Fault::Garbage(rest);
-  } else if (kind == "echo") {
-    *out = sim::Fault::Echo();
-  } else {
-    return false;
-  }
-  return true;
-}
-
-void PrintStatus(sim::Card& card) {
-  auto lock = card.Lock();
-  const sim::CardState& s = card.State();
-  std::printf("present=%d cfun=%d pin=%s creg=%d cgreg=%d rssi=%d gprs-state=%u dcd=%d resets=%d\n",
-              card.Present() ? 1 : 0, s.cfun, sim::PinStateText(s).c_str(), s.network.creg, s.network.cgreg,
-              s.network.rssi, s.driver.gprsState, s.driver.dcd ? 1 : 0, s.driver.resets);
-  std::fflush(stdout);
-}
-
 // Runs one command line; false for "quit".
 bool Execute(sim::Card& card, sim::WlanAdapter& wlan, Ptys& ptys, const std::string& linkDir, const std::string& line) {
   std::istringstream in(line);
@@ -208,59 +152,6 @@ bool Execute(sim::Card& card, sim::WlanAdapter& wlan, Ptys& ptys, const std::str
       card.Plug();
       Serve(card, ptys, linkDir);
     }
-  } else if (word == "reset") {
-    card.Reset();
-  } else if (word == "urc") {
-    std::string rest;
-    std::getline(in, rest);
-    if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
-    card.SendUnsolicited(rest);
-  } else if (word == "reg") {
-    int creg = 0, cgreg = 0;
-    if (!(in >> creg >> cgreg)) {
-      std::printf("rv40sim: usage: reg CREG CGREG\n");
-    } else {
-      card.SetRegistration(creg, cgreg);
-    }
-  } else if (word == "signal") {
-    int rssi = 0, ber = 99;
-    if (!(in >> rssi)) {
-      std::printf("rv40sim: usage: signal RSSI [BER]\n");
-    } else {
-      in >> ber;
-      auto lock = card.Lock();
-      card.State().network.rssi = rssi;
-      card.State().network.ber = ber;
-    }
-  } else if (word == "cops") {
-    std::string form;
-    in >> form;
-    if (form != "per-line" && form != "standard") {
-      std::printf("rv40sim: usage: cops per-line|standard\n");
-    } else {
-      auto lock = card.Lock();
-      card.State().network.scanOneOperatorALine = form == "per-line";
-    }
-  } else if (word == "fault" || word == "fault-always") {
-    std::string target;
-    sim::Fault f;
-    if (!(in >> target) || !ParseFault(in, &f)) {
-      std::printf("rv40sim: usage: fault TARGET KIND [ARG] (see --help)\n");
-    } else {
-      if (word == "fault-always") f.Times(-1);
-      card.InjectFault(target == "line" ? std::string(sim::kAnyLine) : target, f);
-    }
-  } else if (word == "clear") {
-    card.ClearFaults();
-  } else if (word == "status") {
-    PrintStatus(card);
-  } else if (word == "suspend" || word == "resume") {
-    platform::LONG rc = word == "suspend" ? platform::InjectSuspend() : platform::InjectResume();
-    if (rc == platform::ERROR_SUCCESS) {
-      std::printf("rv40sim: %s\n", word == "suspend" ? "suspended" : "resumed");
-    } else {
-      std::printf("rv40sim: cannot %s (registry error %d)\n", word.c_str(), static_cast<int>(rc));
-    }
   } else if (word == "wlan") {
     std::string reply;
     std::string rest;
@@ -268,7 +159,14 @@ bool Execute(sim::Card& card, sim::WlanAdapter& wlan, Ptys& ptys, const std::str
     sim::RunWlanCommand(wlan, rest, &reply);
     std::fputs(reply.c_str(), stdout);
   } else {
-    std::printf("rv40sim: unknown command '%s' (see --help)\n", word.c_str());
+    // The card's own commands; their lines carry the program's name, but the status line,
+    // which scripts read as it stands.
+    std::string reply;
+    const bool ok = sim::RunCardCommand(card, line, &reply);
+    const char* prefix = ok && word == "status" ? "" : "rv40sim: ";
+    std::istringstream lines(reply);
+    for (std::string text; std::getline(lines, text);) std::printf("%s%s\n", prefix, text.c_str());
+    if (!ok) std::printf("rv40sim: see --help\n");
   }
   std::fflush(stdout);
   return true;
@@ -284,6 +182,8 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       std::fputs(kHelp, stdout);
+      std::fputs(sim::kCardCommandHelp, stdout);
+      std::fputs(kQuitHelp, stdout);
       std::fputs(sim::kWlanCommandHelp, stdout);
       return 0;
     }

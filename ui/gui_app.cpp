@@ -1,12 +1,21 @@
 #include "ui/gui_app.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 #include "common/debug_trace.h"
 #include "common/module_folder.h"
 #include "document/gui_doc.h"
 #include "document/gui_doc_maker.h"
+#include "dun/password_scramble.h"
 #include "platform/app_profile.h"
 #include "platform/messages/message_folder.h"
 #include "platform/shell/open_document.h"
+#include "ui/automation_channel.h"
+#include "ui/automation_frame_host.h"
 #include "ui/dlg_base.h"
 #include "ui/main_frame.h"
 #include "ui/menu_builder.h"
@@ -16,12 +25,57 @@ namespace {
 
 constexpr uint32_t kAcceleratorTable = 301;
 
+ui::automation::SimHook& SimulatedCardHook() {
+  static ui::automation::SimHook hook;
+  return hook;
+}
+
 }  // namespace
 
 void SplitRegistryKey(const std::string& registryKey, std::string* company, std::string* profile) {
   const size_t slash = registryKey.find('\\');
   *company = registryKey.substr(0, slash);
   *profile = slash == std::string::npos ? std::string() : registryKey.substr(slash + 1);
+}
+
+bool MakeScrambleKey(char key[41]) {
+  static_assert(kDunScrambleKeySize == 40);
+  // The printable characters 0x20 to 0x7E; a random byte of 190 or more is drawn again, so
+  // that each of the 95 is equally likely.
+  constexpr unsigned kChoices = 0x7F - 0x20;
+  constexpr unsigned kLimit = 256 / kChoices * kChoices;
+  unsigned char bytes[64];
+  size_t made = 0;
+  while (made < kDunScrambleKeySize) {
+    const ssize_t n = getrandom(bytes, sizeof bytes, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      explicit_bzero(key, kDunScrambleKeySize + 1);
+      explicit_bzero(bytes, sizeof bytes);
+      return false;
+    }
+    for (ssize_t i = 0; i < n && made < kDunScrambleKeySize; ++i)
+      if (bytes[i] < kLimit) key[made++] = static_cast<char>(0x20 + bytes[i] % kChoices);
+  }
+  key[kDunScrambleKeySize] = '\0';
+  explicit_bzero(bytes, sizeof bytes);
+  return true;
+}
+
+bool ProvisionInstallationScrambleKey(const CModemConfig& config) {
+  const std::string installation = DunInstallationKey(config);
+  char key[kDunScrambleKeySize];
+  const bool have = DunReadScrambleKey(installation.c_str(), key) == 0;
+  explicit_bzero(key, sizeof key);
+  if (have) return true;
+  char fresh[kDunScrambleKeySize + 1];
+  const bool made = MakeScrambleKey(fresh);
+  const bool stored = made && DunProvisionScrambleKey(installation.c_str(), fresh) == 0;
+  explicit_bzero(fresh, sizeof fresh);
+  DebugTrace("CGuiApp: %s", !made     ? "no random source for the installation's scrambling key"
+                            : stored ? "a new scrambling key for the installation"
+                                     : "the installation's scrambling key cannot be stored");
+  return stored;
 }
 
 CGuiApp::CGuiApp() = default;
@@ -56,6 +110,8 @@ bool CGuiApp::InitInstance(const std::vector<std::string>& args) {
     DebugTrace("CGuiApp: started with the system, automatic start is off");
     return false;
   }
+  // Before the document: the connection store opens only with the installation's key.
+  ProvisionInstallationScrambleKey(m_config);
   maker_ = std::make_unique<CGuiDocPartsMaker>(m_config, m_options);
   frame_ = new CMainFrame(MainFrameApp{m_config, m_options, &m_eventLog, m_cmdInfo, m_settingsCategory,
                                         m_reopenRequest, m_cardRestartCount});
@@ -63,12 +119,15 @@ bool CGuiApp::InitInstance(const std::vector<std::string>& args) {
   frame_->SetFinalCloseHandler([this] { CloseFrameAndDocument(); });
   SetTopWindow(frame_);
   if (!OpenMainWindowReceiver()) return false;
+  // Before the document: a client may follow the card's start (the PIN prompt).
+  if (!StartAutomation()) return false;
   if (!OpenDocument(false)) return false;
   ui::SetDialogAccelerators(ui::LoadAcceleratorTable(kAcceleratorTable));
   return true;
 }
 
 void CGuiApp::ExitInstance() {
+  StopAutomation();
   DeleteDocument();
   ui::SetDialogAccelerators(wxAcceleratorTable());
   if (m_resDll != nullptr) {
@@ -76,6 +135,28 @@ void CGuiApp::ExitInstance() {
     m_resDll = nullptr;
   }
   windowClass_.reset();
+}
+
+void CGuiApp::SetSimulatedCardHook(ui::automation::SimHook hook) { SimulatedCardHook() = std::move(hook); }
+
+bool CGuiApp::StartAutomation() {
+  const char* path = std::getenv("QORWW_AUTOMATION");
+  if (path == nullptr || *path == '\0') return true;
+  automationHost_ = std::make_unique<ui::automation::MainFrameHost>([this] { return frame_; });
+  automationRequests_ = std::make_unique<ui::automation::Requests>(*automationHost_, SimulatedCardHook());
+  std::string error;
+  automation_ = ui::automation::Channel::Open(
+      path, [this](const ui::automation::Request& r) { return automationRequests_->Run(r); },
+      [](std::function<void()> task) { wxTheApp->CallAfter(std::move(task)); }, &error);
+  if (!automation_) DebugTrace("CGuiApp: the automation channel does not open: %s", error.c_str());
+  return automation_ != nullptr;
+}
+
+void CGuiApp::StopAutomation() {
+  if (automation_) automation_->Stop();
+  automation_.reset();
+  automationRequests_.reset();
+  automationHost_.reset();
 }
 
 bool CGuiApp::CheckSingleInstance() { return ui::CheckSingleInstance(m_config.WinClass, instanceLock_); }

@@ -19,6 +19,7 @@
 #include "platform/messages/message_receiver.h"
 #include "platform/resources.h"
 #include "ui/app_deferred_work.h"
+#include "ui/automation_requests.h"
 #include "ui/gui_command_line.h"
 #include "ui/help_map.h"
 #include "ui/single_instance.h"
@@ -28,11 +29,26 @@ class CGuiDocPartsMaker;
 
 class CMainFrame;
 
+namespace ui::automation {
+class Channel;
+class MainFrameHost;
+}
+
 inline constexpr uint32_t HELP_CONTEXT = 0x0001;
 
 // The company and the profile name of `RegistryKey`, split at its first "\" (no "\": the
 // whole value is the company and the profile name is empty).
 void SplitRegistryKey(const std::string& registryKey, std::string* company, std::string* profile);
+
+// A new scrambling key for an installation: 40 printable ASCII characters drawn without
+// bias from the system's random source, and the terminator. False when the source fails
+// (`key` is then zeroed).
+bool MakeScrambleKey(char key[41]);
+// The installation's scrambling key, made at the first start: a new key stored when the
+// installation has no valid one (a valid one is kept, so that what was stored with it stays
+// readable). False when none could be made or stored (the connection store then does not
+// open).
+bool ProvisionInstallationScrambleKey(const CModemConfig& config);
 
 class CGuiApp : public wxApp, public ui::CAppDeferredWork {
  public:
@@ -47,6 +63,9 @@ class CGuiApp : public wxApp, public ui::CAppDeferredWork {
   void WinHelp(uint32_t data, uint32_t command);
   // The topic that WinHelp opens (0: the help file's default topic).
   int HelpTopic(uint32_t data, uint32_t command) const;
+  // What the automation channel's `sim` requests run (the program sets it before the
+  // application starts when it runs on the simulated card).
+  static void SetSimulatedCardHook(ui::automation::SimHook hook);
 
   // wxApp
   bool OnInit() override;
@@ -81,11 +100,18 @@ class CGuiApp : public wxApp, public ui::CAppDeferredWork {
   bool OpenDocument(bool background);
   void DeleteDocument();
   void CloseFrameAndDocument();
+  // The automation channel, when QORWW_AUTOMATION names its socket; false when it does
+  // not open.
+  bool StartAutomation();
+  void StopAutomation();
 
   ui::SingleInstanceLock instanceLock_;
   std::unique_ptr<platform::MessageReceiver> windowClass_;  // the main window of class WinClass
   std::unique_ptr<CGuiDocPartsMaker> maker_;
   CMainFrame* frame_ = nullptr;
+  std::unique_ptr<ui::automation::MainFrameHost> automationHost_;
+  std::unique_ptr<ui::automation::Requests> automationRequests_;
+  std::unique_ptr<ui::automation::Channel> automation_;
 };
 
 wxDECLARE_APP(CGuiApp);

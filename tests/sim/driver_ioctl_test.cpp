@@ -108,7 +108,8 @@ TEST_F(CardTest, GprsConnectRecordsTheRequestAndTheDataChannelDropsDtr) {
   EXPECT_TRUE(Call(*ctrl, sim::kIoctlGprsConnect, request, 0).ok);
   EXPECT_EQ(Call(*ctrl, sim::kIoctlGetGprsState, std::string(8, '\0')).bytes, Words({1, 0}));
   EXPECT_TRUE(Call(*ctrl, sim::kIoctlGprsDisconnect, "", 0).ok);
-  EXPECT_EQ(Call(*ctrl, sim::kIoctlGetGprsState, std::string(8, '\0')).bytes, Words({0, 0}));
+  // Ended by the host: sub-code 1, disconnected (0 would read as a failed connection).
+  EXPECT_EQ(Call(*ctrl, sim::kIoctlGetGprsState, std::string(8, '\0')).bytes, Words({0, 1}));
 
   // Without GPRS service the connect is taken but ends at once.
   card_->SetRegistration(1, 0);
@@ -155,8 +156,8 @@ TEST_F(CardTest, ConnectStepsComeBeforeTheConnectsResult) {
   // A disconnect during the steps ends the connect; so does a card without GPRS service, after them.
   EXPECT_TRUE(Call(*ctrl, sim::kIoctlGprsConnect, request, 0).ok);
   EXPECT_TRUE(Call(*ctrl, sim::kIoctlGprsDisconnect, "", 0).ok);
-  EXPECT_EQ(state(), Words({0, 0}));
-  EXPECT_EQ(state(), Words({0, 0}));
+  EXPECT_EQ(state(), Words({0, 1}));
+  EXPECT_EQ(state(), Words({0, 1}));
   card_->SetRegistration(1, 0);
   EXPECT_TRUE(Call(*ctrl, sim::kIoctlGprsConnect, request, 0).ok);
   EXPECT_EQ(state(), Words({2, 0}));

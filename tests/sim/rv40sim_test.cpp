@@ -7,6 +7,7 @@
 #include "platform/power/power.h"
 #include "platform/setupapi/device_store.h"
 #include "sim/card.h"
+#include "sim/sim_unsolicited.h"
 #include "tests/platform/device_store_fixture.h"
 #include "tests/sim/sim_fixture.h"
 
@@ -82,6 +83,39 @@ TEST(Rv40SimProgram, RegistersTheCardAndRaisesSuspendAndResume) {
   sim.Command("pull");
   ASSERT_FALSE(sim.LineStartingWith("rv40sim: pulled").empty());
   EXPECT_TRUE(platform::devstore::ListDevices("Modem", true).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A message from the network, typed on rv40sim's input: stored unread, announced with
+// +CMTI, read back through +CMGR with its text; a command that does not read is refused
+// with its usage and changes nothing.
+TEST(Rv40SimProgram, DeliversAMessageFromTheNetwork) {
+  simtest::TempRoot root;
+  Rv40Sim sim;
+  ASSERT_TRUE(sim.Running());
+  std::ofstream(root.path() / "devices.ini") << "[Devices]\n" << sim.LineStartingWith("qorww_CTRL0=") << "\n";
+  int error = 0;
+  auto dev = platform::OpenDevice("qorww_CTRL0", &error);
+  ASSERT_TRUE(dev) << error;
+  EXPECT_EQ(Ask(*dev, "AT+CNMI=2,1"), "\r\nOK\r\n");
+
+  for (const char* bad : {"sms", "sms 49x1 Hello", "sms +4915 \xC3\xA4"}) {
+    sim.Command(bad);
+    EXPECT_FALSE(sim.LineStartingWith("rv40sim: usage: sms").empty()) << bad;
+  }
+  sim.Command("sms +4915112345 Hello there");
+  const std::string stored = sim.LineStartingWith("rv40sim: stored at ");
+  ASSERT_FALSE(stored.empty());
+  const std::string index = stored.substr(std::string("rv40sim: stored at ").size());
+  EXPECT_NE(simtest::ReadUntil(*dev, "\"," + index + "\r\n").find("+CMTI: \""), std::string::npos);
+
+  const std::string read = Ask(*dev, "AT+CMGR=" + index);
+  EXPECT_NE(read.find("+CMGR: 0,"), std::string::npos) << read;  // received, unread
+  EXPECT_NE(read.find("0A919451113254"), std::string::npos) << read;  // the originator, international
+  EXPECT_NE(read.find(sim::PackAscii7("Hello there")), std::string::npos) << read;
 }
 
 }  // namespace

@@ -263,6 +263,12 @@ TEST_F(SingleInstanceTest, StartedWithTheSystemWhileAutomaticStartIsOffEndsAtOnc
 
 TEST_F(SingleInstanceTest, RunningManagerStaysUpAndClosesFromItsPump) {
   testutil::ScopedEnv data("XDG_DATA_HOME", (base_.Path() / "data").c_str());
+  // An installation whose device map names no card (without a map the manager would run on
+  // its in-process simulated card).
+  const fs::path root = base_.Path() / "root";
+  fs::create_directories(root);
+  std::ofstream(root / "devices.ini") << "[Devices]\r\n";
+  testutil::ScopedEnv rootEnv("QORWW_ROOT", root.c_str());
   auto pid = platform::SpawnProcess({std::string(QORWW_BIN_DIR) + "/qorwwmgr"});
   ASSERT_TRUE(pid);
   std::optional<platform::ProgramWindow> window;
