@@ -20,6 +20,7 @@
 
 #include "platform/case_fold.h"
 #include "ui/res_bitmap.h"
+#include "ui/window_fit.h"
 #include "ui/wx_text.h"
 
 namespace ui {
@@ -176,7 +177,7 @@ bool CreateDialogFromTemplate(wxDialog* dialog, wxWindow* parent, const DlgTempl
   const DialogUnits units = MeasureDialogUnits(dialog, font);
   dialog->SetClientSize(units.XToPixels(t.rect.cx), units.YToPixels(t.rect.cy));
   CreateTemplateControls(dialog, t, units);
-  dialog->CentreOnParent();
+  CentreOverShownParent(dialog);
   return true;
 }
 
