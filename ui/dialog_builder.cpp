@@ -93,6 +93,14 @@ wxWindow* CreateControl(wxWindow* host, const DlgControl& c, const DialogUnits& 
       // leaves for it, so it gets no more than that.
       auto* combo = new wxComboBox(host, id, wxString(), pos, wxSize(size.x, -1), 0, nullptr, style);
       combo->SetSize(wxSize(size.x, std::min(combo->GetSize().GetHeight(), units.YToPixels(kComboFieldHeight))));
+      if (style & wxCB_READONLY) {
+        // A list of choices opens at a click in its field too, not only on its arrow.
+        combo->Bind(wxEVT_LEFT_DOWN, [combo](wxMouseEvent& event) {
+          if (!combo->IsEnabled()) return event.Skip();
+          combo->SetFocus();
+          combo->Popup();
+        });
+      }
       return combo;
     }
     case CtrlKind::kListBox: {
