@@ -390,7 +390,7 @@ void SettingsView::OnSelectCategory(int row) {
   if (!list_ || row < 0 || row >= rows_.Count()) return;
   if (list_->GetSelection() != row) {
     list_->SetSelection(row);
-    list_->ScrollToRow(static_cast<size_t>(row));
+    list_->ScrollRowIntoView(static_cast<size_t>(row));
     OnCategoryChanged(row);
   }
   if (!retired_ && wxGetActiveWindow()) list_->SetFocus();
