@@ -107,7 +107,10 @@ wxWindow* CMainFrame::CommandTarget() const {
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
   wxObject* origin = event.GetEventObject();
   const bool fromBar = origin == mainBar_ || origin == secondaryBar_;
-  if (!fromBar && dynamic_cast<wxMenu*>(origin) == nullptr) {
+  // A bar also asks for its own window (by the bar's id): that is no command, and the bar
+  // stays enabled.
+  if ((!fromBar && dynamic_cast<wxMenu*>(origin) == nullptr) ||
+      (fromBar && event.GetId() == static_cast<wxWindow*>(origin)->GetId())) {
     event.Skip();
     return;
   }

@@ -99,6 +99,10 @@ TEST_F(MainFrameUpdate, RulesReachTheMenuItemsAndToolButtons) {
         EXPECT_EQ(tool->IsToggled(), *c.checked) << c.what << " (tool)";
       }
     }
+    // The bars themselves stay enabled whatever their tools are (a disabled bar takes no
+    // click at all).
+    EXPECT_TRUE(frame_->MainToolBar()->IsEnabled()) << c.what;
+    EXPECT_TRUE(frame_->SecondaryToolBar()->IsEnabled()) << c.what;
   }
 }
 
