@@ -43,8 +43,8 @@ std::string Pattern(size_t n, unsigned seed) {
   return s;
 }
 
-// Moves the manual clock on for the DAL. Until the flash begins: its short pauses. From
-// then on: to the next deadline whenever two of its threads wait on the clock (a firmware
+// Moves the manual clock on for the DAL. Outside the flash: its short pauses. While the
+// flash runs: to the next deadline whenever two of its threads wait on the clock (a firmware
 // step's sleep while the reader sleeps out the closed control interface); the byte waits
 // on the passthrough poll the device, so the clock never runs them out while the card
 // still answers.
@@ -69,9 +69,18 @@ class FlashClock {
       platform::SteadyTime next;
       if (!clock_.NextDeadline(&next)) continue;
       const auto ahead = std::chrono::ceil<platform::Milliseconds>(next - clock_.SteadyNow());
-      if (ahead.count() > 0 && ahead <= std::chrono::milliseconds(500)) clock_.Advance(ahead);
+      if (ahead.count() <= 0 || ahead > std::chrono::milliseconds(500)) continue;
+      // At most 20 times as fast as real time: a command's time-out then needs the card to
+      // stay unanswered for a twentieth of it in real time, not merely be slow to be scheduled.
+      const auto now = std::chrono::steady_clock::now();
+      const auto budget = std::chrono::duration_cast<platform::Milliseconds>((now - lastAdvance_) * 20);
+      if (budget < ahead) continue;
+      clock_.Advance(ahead);
+      lastAdvance_ = now;
     }
   }
+
+  std::chrono::steady_clock::time_point lastAdvance_ = std::chrono::steady_clock::now();
 
   platform::ManualClock& clock_;
   const std::atomic<bool>& flashing_;
@@ -108,7 +117,11 @@ class GuiDocFlashOnCard : public linktest::LinkBench {
       frame_.Pump();
       gdoc_->ProcessEvents();
       const int32_t state = gdoc_->GetState();
-      if (state == GUIDOC_OPEN_PASSTHROUGH) flashing_ = true;
+      // The clock runs the flash's sleeps from the passthrough's open to its close; after it
+      // the card's start goes on as before the flash (a command's time-out must not fall due
+      // while the card, on a loaded machine, has yet to answer).
+      flashing_ = state >= GUIDOC_OPEN_PASSTHROUGH && state <= GUIDOC_CLOSE_PASSTHROUGH;
+      if (flashing_) flashed_ = true;
       if (done()) return true;
       if (std::chrono::steady_clock::now() >= end) return false;
       std::unique_lock<std::mutex> g(m_);
@@ -119,6 +132,7 @@ class GuiDocFlashOnCard : public linktest::LinkBench {
 
   platform::ScopedManualClock clock_;
   std::atomic<bool> flashing_{false};
+  bool flashed_ = false;
   FlashClock clockDriver_{clock_.get(), flashing_};
   sim::ScopedCard card_;
   sim::CardDevices devices_{*card_};
@@ -154,8 +168,8 @@ TEST_F(GuiDocFlashOnCard, UpdateFlashesTheCardAndTheStartGoesOn) {
   SetMainWindow(frame_.Handle());
   gdoc_ = std::make_unique<CGuiDoc>(ui_, maker_, config_, false);
   ASSERT_TRUE(gdoc_->BeginInitialize(false));
-  ASSERT_TRUE(RunUntil([&] { return gdoc_->IsTerminated() || (flashing_ && gdoc_->GetState() == GUIDOC_GETPINSTATUS); }))
-      << "state " << gdoc_->GetState();
+  ASSERT_TRUE(RunUntil([&] { return gdoc_->IsTerminated() || (flashed_ && gdoc_->GetState() == GUIDOC_GETPINSTATUS); }))
+      << "state " << gdoc_->GetState() << "\n" << trace_.Text();
   ASSERT_EQ(gdoc_->GetState(), GUIDOC_GETPINSTATUS) << trace_.Text();
 
   // Asked once, at the first identity check; the progress window of 30 steps followed the
@@ -178,7 +192,7 @@ TEST_F(GuiDocFlashOnCard, UpdateFlashesTheCardAndTheStartGoesOn) {
   // top to the PIN check with nothing left to flash.
   EXPECT_TRUE(sim::PassthroughReceived(*card_).completed);
   EXPECT_EQ(gdoc_->GetSoftwareRevision(), "R2B00");
-  EXPECT_EQ(gdoc_->GetFlashVerdict(), 0);
+  EXPECT_EQ(gdoc_->GetFlashVerdict(), 0) << trace_.Text();
   EXPECT_EQ(gdoc_->GetPassthroughCycles(), 0);
   EXPECT_TRUE(trace_.Contains("Preparing to flash firmware"));
   EXPECT_TRUE(trace_.Contains("Firmware version check OK"));
