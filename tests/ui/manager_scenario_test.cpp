@@ -67,7 +67,6 @@ enum : int {
   kDlgNewMessage = 168,
   kDlgNewEntry = 169,
   kDlgFind = 165,
-  kDlgConnect = 303,
   kDlgUsageSummary = 306,
 };
 
@@ -368,21 +367,14 @@ class ManagerScenarioBase : public ::testing::Test {
     Shot(prefix + "_message_read");
   }
 
-  // The card is out: the manager closes its window and waits for the card in the
-  // background (there is no tray under the virtual display to show it in).
-  bool WaitForWindowGone() {
-    return WaitForRows("windows", [](const std::vector<std::string>& rows) {
-      for (const std::string& r : rows)
-        if (r.rfind("frame\t", 0) == 0) return false;
-      return true;
-    });
-  }
-  // The card is back and ready: the window shows again.
-  bool WaitForFrameShown() {
-    return WaitForRows("windows", [](const std::vector<std::string>& rows) {
-      for (const std::string& r : rows)
-        if (r.rfind("frame\t", 0) == 0) return true;
-      return false;
+  // Waits for the main window to be shown or gone. The card out, the manager closes its
+  // window and waits for the card in the background (there is no tray under the virtual
+  // display to show it in); the card back and ready, the window shows again.
+  bool WaitForFrame(bool shown) {
+    return WaitForRows("windows", [shown](const std::vector<std::string>& rows) {
+      bool frame = false;
+      for (const std::string& r : rows) frame = frame || r.rfind("frame\t", 0) == 0;
+      return frame == shown;
     });
   }
 
@@ -441,14 +433,12 @@ TEST_F(ManagerScenario, APersonUsesEveryPartOfTheManagerOnTheSimulatedCard) {
   ASSERT_TRUE(WaitFor("info " + wiz + " 1257", [](const std::string& i) { return Contains(i, "\t1\t"); }));
   EXPECT_FALSE(Get(wiz, 1257).empty()) << "the operator's APN";
   Shot("scenario_wizard_apn", wiz);
-  // Next until the last page, whose Next is Finish.
-  for (int page = 0; page < 3 && Windows().back().title == wizard->title; ++page) {
-    if (Ask("info " + wiz + " 1168").find("\t1\t") != std::string::npos) {
-      Shot("scenario_wizard_final", wiz);
-    }
-    Click(wiz, kWizardNext);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  // The operator's entry needs no user name (its user page is left out): the last page
+  // comes next, and its Next is Finish.
+  Click(wiz, kWizardNext);
+  ASSERT_TRUE(WaitFor("info " + wiz + " 1168", [](const std::string& i) { return Contains(i, "\t1\t"); }));
+  Shot("scenario_wizard_final", wiz);
+  Click(wiz, kWizardNext);
   ASSERT_TRUE(WaitForDialogGone(0)) << "the wizard ends at Finish";
   ASSERT_TRUE(WaitForState("GUIDOC_READY", kStartMs)) << Trace();
   std::printf("scenario: READY %lld ms after the start\n", static_cast<long long>(MsSince(started_)));
@@ -577,10 +567,10 @@ TEST_F(ManagerScenario, APersonUsesEveryPartOfTheManagerOnTheSimulatedCard) {
   // ---- the card pulled out and plugged in again
   Ask("sim pull");
   ASSERT_TRUE(WaitFor("state", [](const std::string& s) { return s == "GUIDOC_WAIT_CARD"; }));
-  EXPECT_TRUE(WaitForWindowGone()) << "the window goes while the card is out";
+  EXPECT_TRUE(WaitForFrame(false)) << "the window goes while the card is out";
   Ask("sim plug");
   ASSERT_TRUE(WaitForState("GUIDOC_READY", kStartMs)) << Trace();
-  ASSERT_TRUE(WaitForFrameShown());
+  ASSERT_TRUE(WaitForFrame(true));
   EXPECT_TRUE(WaitFor("get frame 1197", [](const std::string& t) { return !t.empty(); })) << "the network again";
   Shot("scenario_card_plugged");
 
@@ -609,7 +599,7 @@ TEST_F(ManagerScenarioOnPty, PinMessageAndEntryAndTheCardPulledAndPlugged) {
   // A pty answers no driver controls, so the dial-up layer stays down and the frame offers
   // no connection wizard; the card comes up to READY.
   ASSERT_TRUE(WaitForState("GUIDOC_READY", kStartMs)) << Trace();
-  ASSERT_TRUE(WaitForFrameShown());
+  ASSERT_TRUE(WaitForFrame(true));
   std::printf("scenario: READY %lld ms after the start\n", static_cast<long long>(MsSince(started_)));
   EXPECT_TRUE(WaitFor("get frame 1197", [](const std::string& t) { return !t.empty(); })) << "the network's name";
   Shot("pty_ready");
@@ -626,11 +616,11 @@ TEST_F(ManagerScenarioOnPty, PinMessageAndEntryAndTheCardPulledAndPlugged) {
   std::string status;
   ASSERT_TRUE(sim_.Do("pull", &status));
   ASSERT_TRUE(WaitFor("state", [](const std::string& s) { return s == "GUIDOC_WAIT_CARD"; }));
-  EXPECT_TRUE(WaitForWindowGone()) << "the window goes while the card is out";
+  EXPECT_TRUE(WaitForFrame(false)) << "the window goes while the card is out";
   ASSERT_TRUE(sim_.Plug(&error)) << error;
   ASSERT_NO_FATAL_FAILURE(TypePin("4321", "pty_pin_again"));
   ASSERT_TRUE(WaitForState("GUIDOC_READY", kStartMs)) << Trace();
-  ASSERT_TRUE(WaitForFrameShown());
+  ASSERT_TRUE(WaitForFrame(true));
   Shot("pty_card_plugged");
 
   ASSERT_NO_FATAL_FAILURE(Quit());
