@@ -81,6 +81,9 @@ CGuiDoc::~CGuiDoc() {
   CGuiDoc* self = this;
   current_.compare_exchange_strong(self, nullptr);
   SaveUsage();
+  // A firmware progress window still open ends with the document that owns it (it would
+  // otherwise clear a slot that is gone).
+  if (progress_) progress_->Finish();
 
   CDalDataMgr::LinkGone(link_.get());
   CDalDataMgr::EmptyCommandQueues();

@@ -40,11 +40,11 @@ enum : int {
   IDNO = 7,
 };
 
-// Main-frame timers that the document's side sets on the frame.
+// Main-frame timers that the document's side sets on the frame (the WLAN radio's scan
+// timer 12, IDT_WLAN_RADIO, is the radio control's: dun/wlan/wireless_ui.h).
 enum : uint32_t {
   IDT_STATE_DELAY = 8,   // device-installation wait, one shot; the frame's own handler acts on it
   IDT_STK_EVENT = 10,    // SIM toolkit time-out; runs the engine's own procedure
-  IDT_WLAN_RADIO = 12,   // access-point scan after the WLAN radio came on, one shot
 };
 
 // A code or password that the user typed: not copied, and wiped when it goes away (or is

@@ -14,11 +14,13 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "platform/case_fold.h"
 #include "ui/res_bitmap.h"
+#include "ui/window_fit.h"
 #include "ui/wx_text.h"
 
 namespace ui {
@@ -27,6 +29,9 @@ namespace {
 
 constexpr std::array<std::string_view, 6> kDialogFaces = {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2",
                                                           "Microsoft Sans Serif", "Tahoma", "Segoe UI"};
+
+// The height of a combo box's field, in dialog units: that of the forms' edits.
+constexpr int kComboFieldHeight = 14;
 
 // Rounds as the Windows MulDiv does for positive values.
 int MulDiv(int value, int mul, int div) {
@@ -83,8 +88,20 @@ wxWindow* CreateControl(wxWindow* host, const DlgControl& c, const DialogUnits& 
     case CtrlKind::kComboBox: {
       long style = (c.flags & kCtrlDropDown) ? wxCB_DROPDOWN : wxCB_READONLY;
       if (c.flags & kCtrlSort) style |= wxCB_SORT;
-      // A Windows combo's height includes its drop-down list; wx keeps the field's own.
-      return new wxComboBox(host, id, wxString(), pos, wxSize(size.x, -1), 0, nullptr, style);
+      // A Windows combo's height includes its drop-down list; its field is as tall as an
+      // edit of the form. The desktop's own field may be taller than the rows the form
+      // leaves for it, so it gets no more than that.
+      auto* combo = new wxComboBox(host, id, wxString(), pos, wxSize(size.x, -1), 0, nullptr, style);
+      combo->SetSize(wxSize(size.x, std::min(combo->GetSize().GetHeight(), units.YToPixels(kComboFieldHeight))));
+      if (style & wxCB_READONLY) {
+        // A list of choices opens at a click in its field too, not only on its arrow.
+        combo->Bind(wxEVT_LEFT_DOWN, [combo](wxMouseEvent& event) {
+          if (!combo->IsEnabled()) return event.Skip();
+          combo->SetFocus();
+          combo->Popup();
+        });
+      }
+      return combo;
     }
     case CtrlKind::kListBox: {
       long style = ((c.flags & kCtrlExtendedSel) ? wxLB_EXTENDED : wxLB_SINGLE) | ((c.flags & kCtrlSort) ? wxLB_SORT : 0);
@@ -133,6 +150,13 @@ wxFont TemplateFont(const DlgTemplate& t) {
   return wxFont(wxFontInfo(t.fontSize).FaceName(ToWx(t.fontFace)).Family(wxFONTFAMILY_SWISS));
 }
 
+void UsePageFont(wxWindow* window, wxWindow* book, uint32_t templateId) {
+  DlgTemplate t;
+  if (!LoadDialogTemplate(templateId, &t)) t = DlgTemplate();
+  window->SetFont(TemplateFont(t));
+  if (book) book->SetFont(window->GetFont());
+}
+
 DialogUnits MeasureDialogUnits(wxWindow* window, const wxFont& font) {
   int w = 0;
   int h = 0;
@@ -161,7 +185,7 @@ bool CreateDialogFromTemplate(wxDialog* dialog, wxWindow* parent, const DlgTempl
   const DialogUnits units = MeasureDialogUnits(dialog, font);
   dialog->SetClientSize(units.XToPixels(t.rect.cx), units.YToPixels(t.rect.cy));
   CreateTemplateControls(dialog, t, units);
-  dialog->CentreOnParent();
+  CentreOverShownParent(dialog);
   return true;
 }
 

@@ -28,6 +28,12 @@ struct DialogUnits {
 // the template's size; another face is asked for by name at that size.
 wxFont TemplateFont(const DlgTemplate& t);
 
+// Gives a sheet or wizard made of template pages (`window`, created, and its page book
+// `book` when it has one) the font of template `templateId` (the default template font when
+// it does not load): its tabs, title and the buttons made after this then match what the
+// pages show.
+void UsePageFont(wxWindow* window, wxWindow* book, uint32_t templateId);
+
 // The base units of `font` as measured on `window` (a created window).
 DialogUnits MeasureDialogUnits(wxWindow* window, const wxFont& font);
 

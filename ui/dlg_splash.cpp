@@ -6,6 +6,7 @@
 #include "common/debug_trace.h"
 #include "common/res_util.h"
 #include "platform/path.h"
+#include "ui/modal_loop.h"
 #include "ui/res_bitmap.h"
 #include "ui/wx_text.h"
 
@@ -53,6 +54,9 @@ DlgSplash::DlgSplash(wxWindow* parent, const std::filesystem::path& logoFolder, 
   }
   CentreOnScreen();
   Show();
+  // Opened while a prompt runs (the card asks for its PIN during the start), the splash
+  // must not cover it: the open modal dialogs go back above it, the innermost on top.
+  for (wxDialog* modal : OpenModalDialogs()) modal->Raise();
   Update();
 }
 

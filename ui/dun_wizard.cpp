@@ -93,6 +93,7 @@ DUNWizard::DUNWizard(wxWindow* parent, const CModemConfig& config, Hooks hooks)
               wxDEFAULT_DIALOG_STYLE)) {
     return;
   }
+  UsePageFont(this, nullptr, 134);  // the first page's form
   DunInitGprsProfile(&record_);
   pages_ = {new WizardIntro(*this), new WizardType(*this), new WizardAPN(*this),
             new WizardPhone(*this), new WizardUser(*this), new WizardFinal(*this)};

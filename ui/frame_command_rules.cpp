@@ -106,6 +106,9 @@ CommandUpdate FrameCommandUpdate(int commandId, const FrameCommandState& s) {
       break;
     }
     case 32927: u.enable = s.windowVisible; break;
+    // The bars' toggles are marked while their bar shows (the frame's default for them).
+    case 59392: u.check = s.toolBarShown; break;
+    case 59393: u.check = s.statusBarShown; break;
     default: u.handled = false; break;
   }
   return u;

@@ -39,6 +39,9 @@ struct FrameCommandState {
   bool networkInService = false;
   bool insertToggled = false;  // the OVR indicator
   bool windowVisible = false;
+  // The bars that View's Toolbar and Status Bar show and hide.
+  bool toolBarShown = false;
+  bool statusBarShown = false;
 };
 
 struct CommandUpdate {

@@ -26,7 +26,7 @@
 #include "ui/dlg_sms_message.h"
 #include "ui/gui_command_line.h"
 #include "ui/icon_status_bar.h"
-#include "ui/main_frame_progress.h"
+#include "ui/dlg_progress.h"
 #include "ui/menu_builder.h"
 #include "ui/message_box.h"
 #include "ui/named_sound.h"
@@ -42,7 +42,6 @@ namespace {
 constexpr int kFileMenu = 0;
 constexpr int kViewMenu = 2;
 constexpr uint32_t kFrameMenu = 121;
-constexpr uint32_t kIdsSimUpdating = 32790;  // the progress window's caption
 constexpr uint32_t kIdsFirmwareUpdateItem = 32926;
 constexpr int kCmdFirmwareUpdate = 32925;
 constexpr int kCmdConnectionWizard = 32775;
@@ -98,8 +97,18 @@ CMainFrame::CMainFrame(MainFrameApp app, platform::Timers* timers)
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
   Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
   Bind(wxEVT_TOOL, &CMainFrame::OnMenu, this);
-  for (int command : {32774, 32771, 32773, 32772, 32779})
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateViewCommand, this, ui::ToWxCommandId(command));
+  Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
+  // Each idle pass and each opening menu takes a new picture for the rules.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+    commandState_.reset();
+    UpdateIndicators();
+    e.Skip();
+  });
+  Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
+    commandState_.reset();
+    e.Skip();
+  });
+  Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
   Bind(wxEVT_MAXIMIZE, &CMainFrame::OnMaximize, this);
   Bind(wxEVT_ICONIZE, &CMainFrame::OnIconize, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
@@ -137,6 +146,7 @@ bool CMainFrame::OnCreate() {
     // "About %1..." names the program.
     if (wxMenuItem* about = menuBar->FindItem(ui::ToWxCommandId(57664)))
       about->SetItemLabel(ui::ToWx(ui::FillPlaceholders(ui::FromWx(about->GetItemLabel()), {app_.config.Title})));
+    MakeMarkedItemsCheckable(menuBar);
     SetMenuBar(menuBar);
   } else {
     DebugTrace("Mainfrm: menu %u: %s", kFrameMenu, error.c_str());
@@ -184,8 +194,10 @@ void CMainFrame::FillToolBar(wxToolBar* bar, uint32_t resourceId) {
       continue;
     }
     const std::string text = CommandText(command);
+    // A button whose rule marks it shows pressed while marked.
+    const wxItemKind kind = ui::FrameCommandUpdate(command, {}).check ? wxITEM_CHECK : wxITEM_NORMAL;
     bar->AddTool(ui::ToWxCommandId(command), bar == mainBar_ ? ui::ToWx(text) : wxString(),
-                 wxArtProvider::GetBitmap(ButtonArt(command), wxART_TOOLBAR, iconSize), ui::ToWx(text));
+                 wxArtProvider::GetBitmap(ButtonArt(command), wxART_TOOLBAR, iconSize), ui::ToWx(text), kind);
   }
   if (bar == mainBar_) PlaceLogo();
   bar->Realize();
@@ -198,6 +210,38 @@ void CMainFrame::PlaceLogo() {
   mainBar_->AddStretchableSpace();
   logoControl_ = new wxStaticBitmap(mainBar_, wxID_ANY, logo_);
   mainBar_->AddControl(logoControl_);
+}
+
+void CMainFrame::MakeMarkedItemsCheckable(wxMenuBar* menuBar) {
+  for (size_t m = 0; m < menuBar->GetMenuCount(); ++m) {
+    wxMenu* menu = menuBar->GetMenu(m);
+    for (size_t at = 0; at < menu->GetMenuItemCount(); ++at) {
+      wxMenuItem* item = menu->FindItemByPosition(at);
+      if (item->IsSeparator() || item->IsSubMenu() || item->IsCheckable()) continue;
+      if (!ui::FrameCommandUpdate(ui::FromWxCommandId(item->GetId()), {}).check) continue;
+      const int id = item->GetId();
+      const wxString label = item->GetItemLabel();
+      menu->Destroy(item);
+      menu->Insert(at, id, label, wxString(), wxITEM_CHECK);
+    }
+  }
+}
+
+// The key's own toggle, as the keyboard keeps it: each press of Insert flips it.
+void CMainFrame::OnCharHook(wxKeyEvent& event) {
+  if (event.GetKeyCode() == WXK_INSERT || event.GetKeyCode() == WXK_NUMPAD_INSERT) {
+    insertToggled_ = !insertToggled_;
+    commandState_.reset();
+    UpdateIndicators();
+  }
+  event.Skip();
+}
+
+// The status bar's OVR pane follows its rule.
+void CMainFrame::UpdateIndicators() {
+  auto* bar = dynamic_cast<ui::CIconStatusBar*>(GetStatusBar());
+  if (bar == nullptr) return;
+  bar->SetOverwrite(ui::FrameCommandUpdate(ui::CIconStatusBar::ID_INDICATOR_OVR, CommandState()).enable);
 }
 
 std::string CMainFrame::CommandText(int commandId) const {
@@ -567,15 +611,20 @@ CConnectAnswer CMainFrame::DlgConnect(const std::string& connectionName, const s
 }
 
 CProgressUi* CMainFrame::DlgProgress(CProgressUi** ownerSlot, int steps, uint32_t titleId) {
-  return new ui::FrameProgress(this, ownerSlot, steps, LoadResString(titleId));
+  return ui::DlgProgress::Open(ownerSlot, steps, this, titleId);
 }
 
+// The frame's own progress window; the window clears progress_ when it finishes or goes.
 void CMainFrame::CreateProgress(int steps) {
   if (progress_) progress_->Finish();
   if (steps <= 0) return;
   TraySetMenuMode(2);
   Enable(false);
-  progress_ = new ui::FrameProgress(this, &progress_, steps, LoadResString(kIdsSimUpdating));
+  if (ui::DlgProgress::Open(&progress_, steps, this) == nullptr) {
+    // No window to wait on: the frame stays usable.
+    TraySetMenuMode(0);
+    Enable(true);
+  }
 }
 
 void CMainFrame::StepProgress() {

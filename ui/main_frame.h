@@ -37,7 +37,6 @@ namespace ui {
 class CTrayIcon;
 class PhoneBookViewAccess;
 class DlgSplash;
-class FrameProgress;
 }
 
 // The frame's own timers (the document's side sets 8, 10 and 12, document/gui_doc_ui.h).
@@ -115,14 +114,15 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   bool HasLogo() const { return logo_.IsOk(); }
   // Runs a command as its menu item, tool button or WM_COMMAND does.
   void OnCommand(int commandId);
-  // What the update rules look at now (frame_command_rules.h).
-  ui::FrameCommandState CommandState();
+  // What the update rules look at now (frame_command_rules.h); taken once for each update
+  // pass (an idle pass or a menu opening), as a pass asks for every item and button.
+  const ui::FrameCommandState& CommandState();
+  // The Insert key's state (the OVR indicator's rule).
+  bool InsertToggled() const { return insertToggled_; }
   // Export (false) or Import (true) of the stored connections with that file: the dial-up
   // layer's result, shown in a box when it failed; an import refills the connection lists
   // and updates the views.
   int TransferConnections(bool import, const std::string& path);
-  // Whether the messages view has a message selected (the messages view gives it).
-  void SetMessageSelectedProbe(std::function<bool()> probe) { messageSelected_ = std::move(probe); }
   void UpdateAllViews();
   // Destroys every view (they borrow the document that made them).
   void DropViews();
@@ -217,9 +217,18 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   void OnMessage(const platform::Message& message);
   void OnCloseWindow(wxCloseEvent& event);
   void OnMenu(wxCommandEvent& event);
-  void OnUpdateViewCommand(wxUpdateUIEvent& event);
-  // Every command's update rule from the picture of CommandState.
+  // Every menu item's and tool button's update rule: the active view's, else the frame's
+  // from the picture of CommandState.
   void OnUpdateCommand(wxUpdateUIEvent& event);
+  // Where the active view takes the frame's commands (null: no view).
+  wxWindow* CommandTarget() const;
+  // Whether the frame itself runs the command (a command nobody runs is disabled).
+  static bool HandlesCommand(int commandId);
+  // The Insert key toggles the overwrite state that the status bar's OVR pane shows.
+  void OnCharHook(wxKeyEvent& event);
+  void UpdateIndicators();
+  // The menu items whose rules set a mark become check items.
+  void MakeMarkedItemsCheckable(wxMenuBar* menuBar);
   void OnNewMessage();
   void OnRadio();
   void OnConnectionsFile(bool import);
@@ -323,5 +332,8 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   std::function<void()> finalClose_;
   std::function<void()> drainStep_;
   std::unique_ptr<ui::CTrayIcon> tray_;
-  std::function<bool()> messageSelected_;
+
+  // update rules
+  std::optional<ui::FrameCommandState> commandState_;
+  bool insertToggled_ = false;
 };

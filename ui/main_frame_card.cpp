@@ -13,8 +13,10 @@
 #include "common/res_util.h"
 #include "document/dal_data_mgr.h"
 #include "document/gui_doc.h"
+#include "document/gui_doc_parts.h"
 #include "document/modem_link.h"
 #include "document/stk_engine.h"
+#include "dun/wlan/wireless_ui.h"
 #include "ui/command_ids.h"
 #include "ui/dlg_splash.h"
 #include "ui/gui_command_line.h"
@@ -23,6 +25,7 @@
 #include "ui/res_format.h"
 #include "ui/shortcut_repair.h"
 #include "ui/status_view.h"
+#include "ui/status_view_wlan_radio.h"
 #include "ui/tray_backend.h"
 #include "ui/thread_popups.h"
 #include "ui/wx_text.h"
@@ -186,7 +189,8 @@ void CMainFrame::OnCardReady() {
   TraySetMenuMode(0);
   Enable(true);
   wlanPresent_ = app_.config.SupportWireless;
-  // The status view is made (at the first ready) with the WLAN panel when the model has one.
+  // The status view's form: 275 with the WLAN panel, else 115 (the view is made at the
+  // first ready).
   ui::StatusView::SelectLayout(wlanPresent_);
 
   // The WLAN radio item follows the radio item only with WLAN.
@@ -307,7 +311,9 @@ void CMainFrame::OnTimer(uint32_t timerId) {
       if (CStatusViewUi* status = StatusView()) status->ReevaluateWirelessState();
       break;
     case IDT_WLAN_RADIO:
+      // The radio has come on: the adapter scans for access points once.
       KillTimer(IDT_WLAN_RADIO);
+      if (CGuiDocWireless* wireless = doc_->Wireless()) ui::WlanRadioScan(wireless->RadioControl());
       break;
     case IDT_SIM_STATUS:
       doc_->RequestSimSlotStatus();

@@ -33,6 +33,7 @@
 #include "ui/gui_app.h"
 #include "ui/main_frame.h"
 #include "ui/message_box.h"
+#include "ui/messages_view.h"
 #include "ui/phone_book_view_access.h"
 #include "ui/status_view.h"
 #include "ui/pref_sheet.h"
@@ -65,6 +66,11 @@ constexpr int kCmdImportConnections = 32922;
 constexpr int kCmdRecentConnection = 32914;
 constexpr int kCmdToolBar = 59392;
 constexpr int kCmdStatusBar = 59393;
+constexpr int kCmdHelpTopics = 57667;
+constexpr int kCmdHelpDefault = 57671;
+constexpr int kCmdHelpThisWindow = 57670;
+constexpr uint32_t kFrameHelpId = 121;  // the main window's help id: its menu's resource id
+constexpr uint32_t kHelpFinder = 0x000B;  // the help file's contents, no topic
 
 constexpr uint32_t kIdsSimBookFull = 32910;   // "The SIM Phonebook is full"
 constexpr uint32_t kIdsDuplicateEntry = 32924;
@@ -85,56 +91,79 @@ constexpr int kSettingsSmsCategory = 2;
 // A command goes to the active view first (its own handlers, not its parents'), then to
 // the frame.
 void CMainFrame::OnMenu(wxCommandEvent& event) {
-  if (activeView_ && activeView_->window->GetEventHandler()->ProcessEventLocally(event)) return;
+  if (wxWindow* view = CommandTarget(); view && view->GetEventHandler()->ProcessEventLocally(event)) return;
   OnCommand(ui::FromWxCommandId(event.GetId()));
 }
 
-// The view commands' marks (the rules that need only the active view).
-void CMainFrame::OnUpdateViewCommand(wxUpdateUIEvent& event) {
-  ui::FrameCommandState state;
-  state.activeView = ActiveViewKind();
-  const ui::CommandUpdate rule = ui::FrameCommandUpdate(ui::FromWxCommandId(event.GetId()), state);
-  if (rule.check) event.Check(*rule.check);
+wxWindow* CMainFrame::CommandTarget() const {
+  if (activeView_ == nullptr) return nullptr;
+  return activeView_->commandTarget ? activeView_->commandTarget() : activeView_->window;
 }
 
+// The update rule of a menu item or tool button, routed as its command is: the active
+// view's own rule first, then the frame's; a command that neither the view nor the frame
+// answers is disabled. Only the frame's menus and tool bars are ruled here: the views'
+// own controls keep their rules.
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
-  const ui::CommandUpdate rule = ui::FrameCommandUpdate(ui::FromWxCommandId(event.GetId()), CommandState());
-  if (!rule.handled) {
+  wxObject* origin = event.GetEventObject();
+  const bool fromBar = origin == mainBar_ || origin == secondaryBar_;
+  // A bar also asks for its own window (by the bar's id): that is no command, and the bar
+  // stays enabled.
+  if ((!fromBar && dynamic_cast<wxMenu*>(origin) == nullptr) ||
+      (fromBar && event.GetId() == static_cast<wxWindow*>(origin)->GetId())) {
     event.Skip();
     return;
   }
+  if (wxWindow* view = CommandTarget(); view && view->GetEventHandler()->ProcessEventLocally(event)) return;
+  const int command = ui::FromWxCommandId(event.GetId());
+  const ui::CommandUpdate rule = ui::FrameCommandUpdate(command, CommandState());
+  if (!rule.handled) {
+    event.Enable(HandlesCommand(command));
+    return;
+  }
   event.Enable(rule.enable);
-  if (rule.check) event.Check(*rule.check);
+  // A mark only on an item that can show one (the marked items are made check items).
+  auto* menu = dynamic_cast<wxMenu*>(origin);
+  wxMenuItem* item = menu ? menu->FindItem(event.GetId()) : nullptr;
+  if (rule.check && (fromBar || (item && item->IsCheckable()))) event.Check(*rule.check);
   if (rule.text) {
     // The menu keeps its shortcut text after the tab.
     std::string text = *rule.text;
-    if (wxMenuBar* menuBar = GetMenuBar())
-      if (wxMenuItem* item = menuBar->FindItem(event.GetId())) {
-        const wxString label = item->GetItemLabel();
-        const int tab = label.Find('\t');
-        if (tab != wxNOT_FOUND) text += ui::FromWx(label.Mid(static_cast<size_t>(tab)));
-      }
+    if (item) {
+      const wxString label = item->GetItemLabel();
+      const int tab = label.Find('\t');
+      if (tab != wxNOT_FOUND) text += ui::FromWx(label.Mid(static_cast<size_t>(tab)));
+    }
     event.SetText(ui::ToWx(text));
   }
 }
 
-ui::FrameCommandState CMainFrame::CommandState() {
-  ui::FrameCommandState s;
+const ui::FrameCommandState& CMainFrame::CommandState() {
+  if (commandState_) return *commandState_;
+  ui::FrameCommandState& s = commandState_.emplace();
   s.activeView = ActiveViewKind();
   s.title = app_.config.Title;
   s.wlanPresent = wlanPresent_;
   s.windowVisible = IsShown();
+  s.insertToggled = insertToggled_;
+  s.toolBarShown = mainBar_ && mainBar_->IsShown();
+  s.statusBarShown = GetStatusBar() && GetStatusBar()->IsShown();
   if (doc_ == nullptr) return s;
   s.dunInitialised = doc_->IsDunInitialized();
   s.radioOn = doc_->GetRadioState() == kRadioOn;
   if (CGuiDocWireless* wireless = wlanPresent_ ? doc_->Wireless() : nullptr) s.wlanRadioOn = wireless->IsWlanRadioOn();
   s.phoneBook = doc_->GetPhoneBookShown();
   s.simBookRead = doc_->GetPhonebookEntriesState() == SMS_REQ_DONE;
-  if (auto* view = IsActive(ui::MainView::kPhoneBook) ? PhoneBookAccess() : nullptr)
+  if (auto* view = IsActive(ui::MainView::kPhoneBook) ? PhoneBookAccess() : nullptr) {
+    s.phoneBook = view->GetCurrentBook();
     s.selectedEntries = static_cast<int>(ui::SelectedEntries(*view).size());
+  }
   s.messagesFolder = doc_->GetMessagesViewFolder();
   s.simMessagesRead = doc_->GetSimMessageListState() == SMS_REQ_DONE;
-  s.messageSelected = messageSelected_ ? messageSelected_() : false;
+  if (auto* view = IsActive(ui::MainView::kMessages) ? dynamic_cast<ui::MessagesView*>(activeView_->window) : nullptr) {
+    s.messagesFolder = view->CurrentFolder();
+    s.messageSelected = view->HasSelection();
+  }
   s.reconnectPending = doc_->GetReconnectCountdown() > 0;
   s.autoConnecting = doc_->IsAutoConnecting();
   s.connectionState = doc_->GetConnectionState();
@@ -145,7 +174,25 @@ ui::FrameCommandState CMainFrame::CommandState() {
   return s;
 }
 
+bool CMainFrame::HandlesCommand(int commandId) {
+  switch (commandId) {
+    case 32774: case 32771: case 32773: case 32772: case 32779:
+    case ui::ID_SHOW_MAIN_WINDOW:
+    case kCmdFirmwareUpdate: case kCmdConnectionWizard: case kCmdInformation: case kCmdUsageSummary:
+    case kCmdAbout: case kCmdPreferences: case kCmdServiceCentre: case kCmdAddNew:
+    case kCmdFind: case kCmdExportBook: case kCmdImportBook: case kCmdNewMessage:
+    case kCmdRadio: case kCmdTrayRadio: case kCmdWlanRadio: case kCmdTrayWlanRadio:
+    case kCmdExportConnections: case kCmdImportConnections: case kCmdRecentConnection:
+    case kCmdDelete: case kCmdExit: case kCmdHideToTray: case kCmdToolBar: case kCmdStatusBar:
+    case kCmdHelpTopics: case kCmdHelpDefault: case kCmdHelpThisWindow:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void CMainFrame::OnCommand(int commandId) {
+  commandState_.reset();  // what a command changes, the next rule sees
   switch (commandId) {
     case 32774: OnStatus(); break;
     case 32771: ShowSettingsView(); break;
@@ -185,6 +232,14 @@ void CMainFrame::OnCommand(int commandId) {
       if (auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus())) edit->RemoveSelection();
       break;
     case kCmdExit: Close(); break;
+    case kCmdHelpTopics:
+    case kCmdHelpDefault:
+    case kCmdHelpThisWindow:
+      // The help file; Help For This Window opens the main window's topic.
+      if (auto* app = dynamic_cast<CGuiApp*>(wxTheApp))
+        app->WinHelp(commandId == kCmdHelpThisWindow ? kFrameHelpId : 0,
+                     commandId == kCmdHelpThisWindow ? HELP_CONTEXT : kHelpFinder);
+      break;
     case kCmdHideToTray:
       Iconize(false);
       Hide();

@@ -8,7 +8,9 @@
 
 #include "common/res_util.h"
 #include "document/gui_doc.h"
+#include "document/stk_engine.h"
 #include "ui/settings_host.h"
+#include "ui/settings_view.h"
 #include "ui/stk_view.h"
 #include "ui/main_frame_status_host.h"
 #include "ui/phone_book_view.h"
@@ -31,6 +33,16 @@ HostedView Hosted(View* view, bool fixed) {
   return hosted;
 }
 
+// The SIM's menu title; without one, the name of the Online Services item (the text after
+// the line break of its string, as the toolkit's box captions have it).
+std::string SimToolkitTitle() {
+  std::string title = StkGetMenuTitle();
+  if (!title.empty()) return title;
+  title = LoadResString(kOnlineServices);
+  const size_t lineBreak = title.find('\n');
+  return lineBreak == std::string::npos ? title : title.substr(lineBreak + 1);
+}
+
 }  // namespace
 
 HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc) {
@@ -40,10 +52,15 @@ HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc) {
     case MainView::kMessages: return HostMessagesView(parent, doc);
     case MainView::kSimToolkit: {
       HostedView v = Hosted(new SimToolkitView(parent, doc), true);
-      v.titleDetail = [] { return LoadResString(kOnlineServices); };
+      v.titleDetail = [] { return SimToolkitTitle(); };
       return v;
     }
-    case MainView::kSettings: return Hosted(new SettingsHost(parent, doc), true);
+    case MainView::kSettings: {
+      auto* host = new SettingsHost(parent, doc);
+      HostedView v = Hosted(host, true);
+      v.commandTarget = [host]() -> wxWindow* { return host->CurrentPane(); };
+      return v;
+    }
     case MainView::kNone:
       break;
   }

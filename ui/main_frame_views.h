@@ -35,6 +35,9 @@ struct HostedView {
   CPhoneBookViewUi* phoneBookUi = nullptr;
   // The frame keeps the window the size of the view (status, settings, SIM toolkit).
   bool fixedSize = false;
+  // The window that the frame's commands and update rules go to first (null: `window`);
+  // the settings host's current pane.
+  std::function<wxWindow*()> commandTarget;
 };
 
 // The view of a kind (not kNone) on `parent`; kSettings is the settings host, which shows

@@ -10,6 +10,7 @@
 
 #include "document/gui_doc_ui.h"
 #include "ui/modal_loop.h"
+#include "ui/window_fit.h"
 #include "ui/wx_text.h"
 
 namespace ui {
@@ -85,7 +86,7 @@ MessageBoxDialog::MessageBoxDialog(wxWindow* parent, const std::string& text, co
   all->Add(top, 1, wxEXPAND);
   all->Add(row, 0, wxALIGN_CENTRE_HORIZONTAL | wxBOTTOM, 5);
   SetSizerAndFit(all);
-  CentreOnParent();
+  CentreOverShownParent(this);
   Bind(wxEVT_BUTTON, &MessageBoxDialog::OnButton, this);
   Bind(wxEVT_CLOSE_WINDOW, &MessageBoxDialog::OnClose, this);
 }

@@ -151,7 +151,8 @@ MessagesView::MessagesView(wxWindow* parent, CGuiDoc& doc, std::unique_ptr<Messa
   for (int id : std::initializer_list<int>{ID_MSG_REPLY, ID_MSG_FORWARD, ID_MSG_COPY_TO, ID_MSG_MOVE_TO, ID_EDIT_DELETE, ID_EDIT_COPY,
                  ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_SELECT_ALL, ID_EDIT_UNDO}) {
     Bind(wxEVT_MENU, &MessagesView::OnMenu, this, ToId(id));
-    Bind(wxEVT_UPDATE_UI, &MessagesView::OnUpdateUi, this, ToId(id));
+    // Copy To and Move To take the frame's rules, which also give their texts.
+    if (id != ID_MSG_COPY_TO && id != ID_MSG_MOVE_TO) Bind(wxEVT_UPDATE_UI, &MessagesView::OnUpdateUi, this, ToId(id));
   }
 }
 

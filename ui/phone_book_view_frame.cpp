@@ -2,6 +2,8 @@
 // host interface.
 #include <wx/toplevel.h>
 
+#include "ui/command_ids.h"
+#include "ui/edit_commands.h"
 #include "ui/main_frame.h"
 #include "ui/main_frame_views.h"
 #include "ui/phone_book_view.h"
@@ -37,6 +39,16 @@ HostedView CreatePhoneBookView(wxWindow* parent, CGuiDoc& doc) {
   auto* view = new PhoneBookView(parent, doc);
   if (auto* frame = dynamic_cast<CMainFrame*>(wxGetTopLevelParent(parent)))
     view->AdoptHost(std::make_unique<FramePhoneBookHost>(*frame));
+  // The frame's menu and tool commands of the view reach it through the frame's routing.
+  // Modify, Copy To and Move To take the frame's update rules (with their texts); Delete and
+  // the Edit commands the view's own.
+  for (int command : std::initializer_list<int>{ID_EDIT_DELETE, ID_PB_MODIFY, ID_PB_COPY_TO, ID_PB_MOVE_TO, ID_EDIT_SELECT_ALL, ID_EDIT_COPY,
+                      ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO}) {
+    const int id = ToWxCommandId(command);
+    view->Bind(wxEVT_MENU, [view, command](wxCommandEvent&) { view->OnCommand(command); }, id);
+    if (command != ID_PB_MODIFY && command != ID_PB_COPY_TO && command != ID_PB_MOVE_TO)
+      view->Bind(wxEVT_UPDATE_UI, [view, command](wxUpdateUIEvent& e) { e.Enable(view->IsCommandEnabled(command)); }, id);
+  }
   HostedView hosted;
   hosted.window = view;
   hosted.initialUpdate = [view] { view->OnInitialUpdate(); };

@@ -119,6 +119,7 @@ PreferencesSheet::PreferencesSheet(uint32_t captionId, COptions& options, const 
                                    PreferencesServices& services, wxWindow* parent, int firstPage) {
   SetSheetStyle(wxPROPSHEET_NOTEBOOK);
   if (!Create(parent, wxID_ANY, ToWx(LoadResString(captionId)))) return;
+  UsePageFont(this, GetBookCtrl(), PrefPropRadioPower::kTemplateId);
   CreateButtons(wxOK | wxCANCEL);  // no Apply button
   AddPages(options, config, services);
   if (!created_) return;

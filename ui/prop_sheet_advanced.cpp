@@ -299,6 +299,7 @@ PropSheetAdvanced::PropSheetAdvanced(wxWindow* parent, Kind kind, DunConnectionP
     ok_ = false;
     return;
   }
+  UsePageFont(this, GetBookCtrl(), kind == kGprs ? 213 : 216);  // the first page's form
   CreateButtons(wxOK | wxCANCEL);
   const std::vector<std::string> gprsTabs = List(kIdGprsTabs);
   if (kind == kGprs) {

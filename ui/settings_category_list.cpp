@@ -4,6 +4,8 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+
 #include "ui/wx_text.h"
 
 namespace ui {
@@ -30,6 +32,18 @@ void SettingsCategoryList::SetRows(const std::vector<std::string>& texts, const 
 
 std::string SettingsCategoryList::RowText(int row) const {
   return row >= 0 && static_cast<size_t>(row) < texts_.size() ? texts_[static_cast<size_t>(row)] : std::string();
+}
+
+void SettingsCategoryList::ScrollRowIntoView(size_t row) {
+  if (row >= GetItemCount()) return;
+  const size_t first = GetVisibleRowsBegin();
+  // The rows are of one height: this many show whole.
+  const size_t whole = static_cast<size_t>(std::max(1, GetClientSize().GetHeight() / std::max(1, OnMeasureItem(0))));
+  if (row < first) {
+    ScrollToRow(row);
+  } else if (row >= first + whole) {
+    ScrollToRow(row + 1 - whole);
+  }
 }
 
 wxFont SettingsCategoryList::HeaderFont() const {

@@ -19,6 +19,9 @@ class SettingsCategoryList : public wxVListBox {
   // The rows: the text and the kind of each, by row.
   void SetRows(const std::vector<std::string>& texts, const CategoryRows& rows);
   std::string RowText(int row) const;
+  // Scrolls as little as needed for `row` to show whole: a row above the shown ones
+  // becomes the first, one below them the last; a row already shown moves nothing.
+  void ScrollRowIntoView(size_t row);
 
   // The bold font of header rows: the list's font, 8 point, weight 700.
   wxFont HeaderFont() const;

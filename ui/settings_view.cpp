@@ -16,6 +16,7 @@
 #include "common/res_util.h"
 #include "document/dal_data_mgr.h"
 #include "document/gui_doc.h"
+#include "ui/command_ids.h"
 #include "ui/dialog_builder.h"
 #include "ui/edit_commands.h"
 #include "ui/settings_category_list.h"
@@ -109,10 +110,11 @@ bool SettingsView::Create(SettingsHost* host, std::string* error) {
   Bind(wxEVT_PAINT, &SettingsView::OnPaint, this);
   Bind(wxEVT_BUTTON, &SettingsView::OnButton, this);
   Bind(wxEVT_IDLE, &SettingsView::OnIdle, this);
-  Bind(wxEVT_MENU, &SettingsView::OnMenuCommand, this, ID_EDIT_COPY, ID_EDIT_UNDO);
-  Bind(wxEVT_MENU, &SettingsView::OnMenuCommand, this, ID_EDIT_DELETE);
-  Bind(wxEVT_UPDATE_UI, &SettingsView::OnMenuUpdate, this, ID_EDIT_COPY, ID_EDIT_UNDO);
-  Bind(wxEVT_UPDATE_UI, &SettingsView::OnMenuUpdate, this, ID_EDIT_DELETE);
+  // The Edit commands by the ids the frame's menu gives them.
+  for (int command : std::initializer_list<int>{ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_SELECT_ALL, ID_EDIT_UNDO, ID_EDIT_DELETE}) {
+    Bind(wxEVT_MENU, &SettingsView::OnMenuCommand, this, ToWxCommandId(command));
+    Bind(wxEVT_UPDATE_UI, &SettingsView::OnMenuUpdate, this, ToWxCommandId(command));
+  }
   Bind(wxEVT_SET_FOCUS, &SettingsView::OnChildFocus, this);
   return true;
 }
@@ -388,7 +390,7 @@ void SettingsView::OnSelectCategory(int row) {
   if (!list_ || row < 0 || row >= rows_.Count()) return;
   if (list_->GetSelection() != row) {
     list_->SetSelection(row);
-    list_->ScrollToRow(static_cast<size_t>(row));
+    list_->ScrollRowIntoView(static_cast<size_t>(row));
     OnCategoryChanged(row);
   }
   if (!retired_ && wxGetActiveWindow()) list_->SetFocus();

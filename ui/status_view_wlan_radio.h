@@ -1,6 +1,6 @@
-// What the status view's WLAN panel asks of the WLAN radio control, in a unit of its own:
-// the radio control's header and the document's port both name the radio's scan timer, so
-// no file includes the two. Every call takes a null radio as an adapter that cannot be used.
+// What the status view's WLAN panel asks of the WLAN radio control, in a unit of its own
+// (the panel needs none of the radio control's header). Every call takes a null radio as
+// an adapter that cannot be used.
 #pragma once
 
 #include <vector>

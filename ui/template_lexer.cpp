@@ -33,6 +33,13 @@ static bool SplitOne(std::string_view line, int number, TemplateLine* out, std::
           closed = true;
           break;
         }
+        // The resource compiler's escapes: "\t" (a menu item's shortcut follows), "\n" and
+        // "\\"; any other backslash stands as it is.
+        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == 't' || line[i + 1] == 'n' || line[i + 1] == '\\')) {
+          token.text += line[i + 1] == 't' ? '\t' : line[i + 1] == 'n' ? '\n' : '\\';
+          i += 2;
+          continue;
+        }
         token.text += line[i++];
       }
       if (!closed) {

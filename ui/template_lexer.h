@@ -22,7 +22,8 @@ struct TemplateLine {
 
 // Splits the text into statements: blank lines and lines starting with "#" are skipped, a
 // CR before the line end is dropped, words end at blanks or tabs, a text runs from one
-// double quote to the next ("" inside stands for one quote). False, with "line N: ..." in
+// double quote to the next ("" inside stands for one quote; "\t", "\n" and "\\" for a tab,
+// a new line and a backslash). False, with "line N: ..." in
 // `error`, for an unterminated text.
 bool SplitTemplateLines(std::string_view text, std::vector<TemplateLine>* lines, std::string* error);
 

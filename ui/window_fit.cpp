@@ -65,6 +65,15 @@ int DrawFittedTitle(wxDC& dc, wxWindow* title, wxWindow* dialog, bool large) {
   return height;
 }
 
+void CentreOverShownParent(wxTopLevelWindow* window) {
+  wxWindow* parent = window->GetParent();
+  if (parent && parent->IsShownOnScreen()) {
+    window->CentreOnParent();
+  } else {
+    window->CentreOnScreen();
+  }
+}
+
 void WindowMoveBatch::Apply() {
   for (auto& [window, rect] : moves_) window->SetSize(rect);
   for (auto& [window, rect] : moves_) window->Refresh();

@@ -1,9 +1,10 @@
-// Drawing and fitting helpers of the windows: a page title painted to fit its control, and
-// child windows fitted into their parent's client area.
+// Drawing and fitting helpers of the windows: a page title painted to fit its control, a
+// window centred where it is seen, and child windows fitted into their parent's client area.
 #pragma once
 
 #include <wx/dc.h>
 #include <wx/gdicmn.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <utility>
@@ -17,6 +18,11 @@ namespace ui {
 // font's height in normal weight is used, even when the text still does not fit).
 // Returns the pixel height used.
 int DrawFittedTitle(wxDC& dc, wxWindow* title, wxWindow* dialog, bool large);
+
+// Centres a top-level window over its parent while the parent shows, else on the screen:
+// a parent not shown (the frame while the card starts, or hidden in the background) has no
+// place worth centring on.
+void CentreOverShownParent(wxTopLevelWindow* window);
 
 // Moves collected to be made at once (the deferred-position handle of the helpers below).
 class WindowMoveBatch {

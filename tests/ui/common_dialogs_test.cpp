@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,10 +26,13 @@
 #include "ui/context_menu_edit.h"
 #include "ui/dlg_about.h"
 #include "ui/dlg_information.h"
+#include "ui/dlg_splash.h"
 #include "ui/edit_commands.h"
 #include "ui/information_lines.h"
 #include "ui/static_link.h"
 #include "ui/wx_text.h"
+
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -379,3 +383,52 @@ TEST_F(CommonDialogs, AnAnswerAfterTheInformationDialogClosedTouchesNothing) {
 }
 
 }  // namespace
+
+// ---- Splash
+
+namespace {
+
+// The titles of the display's top-level windows, bottom first (the X server's stacking
+// order, read on a connection of its own).
+std::vector<std::string> StackedTitles() {
+  std::vector<std::string> titles;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return titles;
+  XSync(display, False);
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      char* name = nullptr;
+      titles.emplace_back(XFetchName(display, children[i], &name) && name ? name : "");
+      if (name) XFree(name);
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(display);
+  return titles;
+}
+
+}  // namespace
+
+TEST(Splash, OpenedWhileAPromptRunsStaysBelowThePrompt) {
+  uitest::ShippedResources resources;
+  testutil::TempFolder logos;
+  wxDialog prompt(nullptr, wxID_ANY, "the prompt of the splash test");
+  std::vector<std::string> order;
+  uitest::RunModalWith(prompt, [&](wxDialog& dialog) {
+    ui::DlgSplash splash(nullptr, logos.Path(), "Kallivo");
+    ASSERT_TRUE(splash.IsOk());
+    splash.SetTitle("the splash of the splash test");
+    uitest::Pump();
+    order = StackedTitles();
+    splash.Hide();
+    dialog.EndModal(wxID_OK);
+  });
+  const auto at = [&](const char* title) { return std::find(order.begin(), order.end(), title) - order.begin(); };
+  ASSERT_LT(at("the splash of the splash test"), static_cast<long>(order.size()));
+  ASSERT_LT(at("the prompt of the splash test"), static_cast<long>(order.size()));
+  EXPECT_GT(at("the prompt of the splash test"), at("the splash of the splash test"));
+}

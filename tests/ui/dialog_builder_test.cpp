@@ -73,6 +73,13 @@ TEST(DialogBuilder, EveryControlKindCarriesItsIdAtTheConvertedRectangle) {
       EXPECT_EQ(w->GetSize().GetWidth(), want.GetWidth()) << k.id;
     }
   }
+  // A combo's field is no taller than the forms' edits, whatever the theme's field is:
+  // the two combos stacked 18 units apart do not overlap.
+  for (int id : {1011, 1012}) {
+    EXPECT_EQ(dialog.FindWindow(id)->GetSize().GetWidth(), units.XToPixels(121)) << id;
+    EXPECT_LE(dialog.FindWindow(id)->GetSize().GetHeight(), units.YToPixels(14)) << id;
+  }
+  EXPECT_LE(dialog.FindWindow(1011)->GetRect().GetBottom(), dialog.FindWindow(1012)->GetPosition().y);
   EXPECT_EQ(dialog.GetClientSize(), wxSize(units.XToPixels(240), units.YToPixels(200)));
   EXPECT_EQ(dialog.GetTitle(), "Every control");
 

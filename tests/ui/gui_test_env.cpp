@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/init.h>
 #include <wx/utils.h>
 
@@ -19,6 +20,14 @@ class TestApp : public wxApp {
   bool OnInit() override { return true; }
 };
 
+// A toolkit assertion fails the test that ran into it: by default the toolkit asks in a
+// modal box, which nobody answers on the virtual display, and the test program would hang.
+void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                  const wxString& message) {
+  ADD_FAILURE() << "toolkit assertion at " << file.utf8_string() << ":" << line << " in " << function.utf8_string()
+                << ": " << condition.utf8_string() << " " << message.utf8_string();
+}
+
 // Starts wx once for the test run (only when tests run: listing them needs no display).
 class WxEnvironment : public testing::Environment {
  public:
@@ -27,6 +36,7 @@ class WxEnvironment : public testing::Environment {
     static char name[] = "test_ui";
     static char* argv[] = {name, nullptr};
     int argc = 1;
+    wxSetAssertHandler(FailOnAssert);
     ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run the GUI tests under xvfb-run";
     ASSERT_TRUE(wxTheApp->CallOnInit());
   }

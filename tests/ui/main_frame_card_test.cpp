@@ -3,6 +3,7 @@
 // clock, and the frame's own PIN prompt typed by the test. The start-up time to READY is
 // printed.
 #include <gtest/gtest.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -18,6 +19,7 @@
 #include "document/gui_doc_maker.h"
 #include "document/main_window.h"
 #include "platform/clock.h"
+#include "platform/folders.h"
 #include "platform/timers.h"
 #include "sim/card.h"
 #include "sim/card_devices.h"
@@ -26,7 +28,11 @@
 #include "tests/ui/frame_on_card_bench.h"
 #include "tests/ui/main_frame_fixture.h"
 #include "ui/gui_command_line.h"
+#include "ui/command_ids.h"
+#include "ui/main_frame_layout.h"
 #include "ui/modal_loop.h"
+#include "ui/status_view.h"
+#include "ui/wx_text.h"
 
 namespace {
 
@@ -140,6 +146,34 @@ TEST_F(MainFrameOnCard, CardPulledAndPluggedInAgainIsOpenedAgain) {
       << "state " << doc_->GetState();
   EXPECT_TRUE(frame_->CardPresent());
   EXPECT_EQ(finalCloses_, 0);
+}
+
+// With WLAN: the status view takes the form with the WLAN panel, the WLAN radio item
+// follows the radio item and the main bar is the WLAN one.
+TEST_F(MainFrameOnCard, WithWlanTheStatusFormHasItsPanelAndTheRadioItemsFollowEachOther) {
+  uitest::WizardCloser wizards;  // nothing is stored: the frame offers its wizard
+  // This test's own modems.ini (the configuration was made before the program folder was
+  // set, so it names the build's).
+  config_.IniPath = (platform::ProgramFolder() / "modems.ini").string();
+  Configure("[Default]\r\nTitle=Kallivo\r\nName=RV40 GPRS Card\r\nDriverInterface=qorww_CTRL0\r\n"
+            "DriverLegacyInterface=qorww_CTRL0\r\nSupportWireless=1\r\nSupportSimToolkit=0\r\n"
+            "[RV40 GPRS Card]\r\nAdapter=Quillon Wireless WAN Adapter\r\nSupportWireless=1\r\nSupportSimToolkit=0\r\n");
+  struct LayoutReset {
+    ~LayoutReset() { ui::StatusView::SelectLayout(false); }
+  } layoutReset;
+  {
+    auto lock = card_->Lock();
+    card_->State().sim.pinEnabled = false;
+  }
+  OpenFrame();
+  ASSERT_TRUE(frame_->StartCard(false));
+  ASSERT_TRUE(RunUntil([&] { return frame_->ReadyOnce() || doc_->IsTerminated(); })) << doc_->GetState();
+  EXPECT_EQ(ui::StatusView::DialogId(), 275u);
+  wxMenu* file = frame_->GetMenuBar()->GetMenu(0);
+  ASSERT_GE(file->GetMenuItemCount(), 2u);
+  EXPECT_EQ(file->FindItemByPosition(0)->GetId(), ui::ToWxCommandId(32844));
+  EXPECT_EQ(file->FindItemByPosition(1)->GetId(), ui::ToWxCommandId(32973));
+  EXPECT_EQ(frame_->MainToolBarId(), ui::kMainToolBarWlan);
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ TEST(FrameCommandRules, EveryRuleOverAScriptedDocument) {
       {"OVR", 59140, [](FrameCommandState& s) { s.insertToggled = true; }, true, {}, {}},
       {"OVR off", 59140, nothing, false, {}, {}},
       {"hide to tray hidden", 32927, nothing, false, {}, {}},
+      {"tool bar shown", 59392, [](FrameCommandState& s) { s.toolBarShown = true; }, true, true, {}},
+      {"status bar hidden", 59393, nothing, true, false, {}},
       {"hide to tray", 32927, [](FrameCommandState& s) { s.windowVisible = true; }, true, {}, {}},
       {"copy message, SIM folder", 32898,
        [](FrameCommandState& s) {

@@ -11,7 +11,6 @@
 #include "document/gui_doc_messages.h"
 #include "tests/ui/main_frame_fixture.h"
 #include "ui/command_ids.h"
-#include "ui/main_frame_progress.h"
 #include "ui/main_frame_views.h"
 #include "ui/status_view.h"
 #include "ui/wx_text.h"
@@ -301,29 +300,6 @@ TEST_F(MainFrame, DeviceInstallationWaitRetriesThroughTheFrameTimer) {
   EXPECT_EQ(doc_->GetOpenRetries(), 2) << "the timer queued the retry";
   Advance(1000);
   EXPECT_EQ(doc_->GetOpenRetries(), 3);
-}
-
-TEST_F(MainFrame, ProgressWindowsStepAndClose) {
-  OpenFrame();
-  frame_->Show();
-  frame_->CreateProgress(2);
-  ASSERT_NE(frame_->Progress(), nullptr);
-  EXPECT_FALSE(frame_->IsEnabled());
-  frame_->StepProgress();
-  ASSERT_NE(frame_->Progress(), nullptr);
-  EXPECT_EQ(static_cast<ui::FrameProgress*>(frame_->Progress())->Position(), 1);
-  frame_->StepProgress();
-  EXPECT_EQ(frame_->Progress(), nullptr) << "closed itself after its last step";
-  EXPECT_TRUE(frame_->IsEnabled());
-
-  // The document's firmware progress: 30 steps captioned "Updating Firmware".
-  doc_->ShowFirmwareProgress();
-  wxDialog* progress = nullptr;
-  for (wxWindow* child : frame_->GetChildren())
-    if (auto* p = dynamic_cast<ui::FrameProgress*>(child); p && !p->IsBeingDeleted()) progress = p;
-  ASSERT_NE(progress, nullptr);
-  EXPECT_EQ(progress->GetTitle(), "Updating Firmware");
-  uitest::Screenshot(progress, "main_frame_progress");
 }
 
 TEST_F(MainFrame, EveryViewPictured) {

@@ -20,7 +20,7 @@
 #include "tests/ui/main_frame_fixture.h"
 #include "ui/command_ids.h"
 #include "ui/edit_commands.h"
-#include "ui/main_frame_progress.h"
+#include "ui/dlg_progress.h"
 #include "ui/phone_book_view.h"
 #include "ui/phone_book_view_logic.h"
 
@@ -105,7 +105,7 @@ class RecordingHost final : public ui::PhoneBookViewHost {
     ++progressOpened;
     progressSteps = steps;
     frame_->Enable(false);
-    progress = new ui::FrameProgress(frame_, &progress, steps, "Updating SIM card. Please wait.");
+    ui::DlgProgress::Open(&progress, steps, frame_);
   }
   void StepProgress() override {
     ++stepped;

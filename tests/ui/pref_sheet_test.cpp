@@ -229,6 +229,10 @@ TEST_F(PreferencesSheetTest, WithoutCellBroadcastFourPagesAndTheMessagePreferenc
       uitest::Screenshot(&sheet, shots[i]);
     }
     EXPECT_EQ(sheet.FindPage(PrefPropMessages::kTemplateId), nullptr);
+    // The tabs and buttons are in the pages' font.
+    const int pageFont = sheet.GetPage(0)->GetFont().GetPointSize();
+    EXPECT_EQ(sheet.GetBookCtrl()->GetFont().GetPointSize(), pageFont);
+    EXPECT_EQ(sheet.FindWindow(wxID_OK)->GetFont().GetPointSize(), pageFont);
     uitest::Click(sheet, wxID_OK);
   });
   EXPECT_EQ(result, IDOK);

@@ -3,11 +3,13 @@
 // answers, faults and time-outs, on the simulated card.
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include "tests/ui/settings_fixture.h"
+#include "ui/settings_category_list.h"
 #include "ui/settings_frequency_band.h"
 #include "ui/settings_numbers.h"
 #include "ui/settings_sms.h"
@@ -92,6 +94,37 @@ TEST_F(SettingsOnCard, HeadersSeparatorsAndArrowKeysLandOnPaneRows) {
   EXPECT_EQ(host_->SettingsCategory(), ui::SETTINGS_MY_NUMBERS);
   EXPECT_EQ(SelectedRow(), 1);
   EXPECT_NE(dynamic_cast<ui::SettingsNumbers*>(Pane()), nullptr);
+}
+
+TEST(SettingsCategoryList, ASelectedRowScrollsIntoViewByAsLittleAsNeeded) {
+  wxFrame frame(nullptr, wxID_ANY, "category list");
+  ui::CategoryRows rows;
+  for (int i = 0; i < 20; ++i) rows.Add(ui::SETTINGS_MY_NUMBERS);
+  auto* list = new ui::SettingsCategoryList(&frame, wxID_ANY, wxRect(0, 0, 120, 100));
+  list->SetRows({}, rows);
+  const int rowHeight = list->GetItemRect(0).GetHeight();
+  ASSERT_GT(rowHeight, 0);
+  // Five rows whole and part of a sixth.
+  list->SetClientSize(120, 5 * rowHeight + rowHeight / 2);
+  const struct {
+    size_t first;  // the first row shown before
+    size_t row;    // the row selected
+    size_t want;   // the first row shown after
+  } cases[] = {
+      {0, 1, 0},    // shown: nothing moves (the header above it stays in sight)
+      {0, 4, 0},    // the last whole row
+      {0, 5, 1},    // the part-shown row becomes the last whole one
+      {0, 12, 8},   // far below: the last
+      {10, 3, 3},   // above: the first
+      {10, 12, 10},
+      {10, 19, 15},
+  };
+  for (const auto& c : cases) {
+    list->ScrollToRow(c.first);
+    ASSERT_EQ(list->GetVisibleRowsBegin(), c.first);
+    list->ScrollRowIntoView(c.row);
+    EXPECT_EQ(list->GetVisibleRowsBegin(), c.want) << "from " << c.first << " to row " << c.row;
+  }
 }
 
 TEST_F(SettingsOnCard, RepeatedSelectMessagesSwitchOnce) {

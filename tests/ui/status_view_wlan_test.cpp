@@ -16,6 +16,7 @@
 
 #include "platform/folders.h"
 #include "sim/wlan_adapter.h"
+#include "dun/wlan/wireless_ui.h"
 #include "tests/ui/card_doc_bench.h"
 #include "ui/status_view.h"
 #include "ui/status_view_logic.h"

@@ -75,6 +75,7 @@ TEST(MenuTemplateText, NestedPopupsItemsAndSeparators) {
   ASSERT_TRUE(ui::ParseMenuTemplate("MENU\n"
                                     "POPUP \"&File\"\n"
                                     "  MENUITEM \"E&xit\\tAlt+F4\" 57665\n"
+                                    "  MENUITEM \"C:\\\\x\\q\" 1\n"
                                     "END\n"
                                     "POPUP \"&Edit\"\n"
                                     "  MENUITEM \"&Copy\" 57634 GRAYED\n"
@@ -87,7 +88,8 @@ TEST(MenuTemplateText, NestedPopupsItemsAndSeparators) {
       << error;
   ASSERT_EQ(m.popups.size(), 2u);
   EXPECT_EQ(m.popups[0].text, "&File");
-  EXPECT_EQ(m.popups[0].children[0].text, "E&xit\\tAlt+F4");
+  EXPECT_EQ(m.popups[0].children[0].text, "E&xit\tAlt+F4");  // the shortcut after a tab
+  EXPECT_EQ(m.popups[0].children[1].text, "C:\\x\\q");  // other backslashes stand
   const auto& edit = m.popups[1].children;
   ASSERT_EQ(edit.size(), 3u);
   EXPECT_TRUE(edit[0].grayed);

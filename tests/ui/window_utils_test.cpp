@@ -4,6 +4,8 @@
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -13,6 +15,7 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -320,6 +323,33 @@ TEST(WindowFit, MarginsEqualTheTopMargin) {
   EXPECT_EQ(batch.Size(), 1u);
   batch.Apply();
   EXPECT_EQ(b->GetRect(), wxRect(10, 20, 270, 160));
+}
+
+TEST(WindowFit, AWindowCentresOverItsParentOnlyWhileTheParentShows) {
+  const wxPoint screen = wxGetClientDisplayRect().GetPosition() + wxGetClientDisplayRect().GetSize() / 2;
+  const wxRect parentRect(40, 30, 400, 300);
+  const struct {
+    const char* name;
+    bool parent;
+    bool shown;
+    wxPoint centre;
+  } cases[] = {
+      {"a shown parent", true, true, parentRect.GetPosition() + parentRect.GetSize() / 2},
+      {"a hidden parent", true, false, screen},
+      {"no parent", false, false, screen},
+  };
+  for (const auto& c : cases) {
+    wxFrame parent(nullptr, wxID_ANY, "parent", parentRect.GetPosition(), parentRect.GetSize());
+    if (c.shown) parent.Show();
+    uitest::Pump();
+    wxDialog dialog(c.parent ? &parent : nullptr, wxID_ANY, "centred", wxDefaultPosition, wxSize(100, 60));
+    ui::CentreOverShownParent(&dialog);
+    const wxRect placed = dialog.GetRect();
+    const wxPoint centre = placed.GetPosition() + placed.GetSize() / 2;
+    const wxPoint want = c.shown ? parent.GetRect().GetPosition() + parent.GetRect().GetSize() / 2 : c.centre;
+    EXPECT_LE(std::abs(centre.x - want.x), 1) << c.name;
+    EXPECT_LE(std::abs(centre.y - want.y), 1) << c.name;
+  }
 }
 
 TEST(DrawFittedTitle, ShrinksToTheWidthButNotBelowTheDialogFont) {
