@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/options.h"
@@ -308,6 +309,18 @@ class ManagerScenarioBase : public ::testing::Test {
     ASSERT_TRUE(WaitForDialogGone(prompt->templateId));
   }
 
+  // The dialog that a menu command opens, filled in as typed, its picture kept, ended with OK.
+  void FillInAndConfirm(int command, int templateId, const std::vector<std::pair<int, std::string>>& fields,
+                        const std::string& shot) {
+    const std::string dlg = "dlg:" + std::to_string(templateId);
+    Command(command);
+    ASSERT_TRUE(WaitForDialog(templateId));
+    for (const auto& [id, text] : fields) Set(dlg, id, text);
+    Shot(shot, dlg);
+    Click(dlg, kIdOk);
+    ASSERT_TRUE(WaitForDialogGone(templateId));
+  }
+
   // A phone-book entry added to the SIM book, then found.
   void AddAndFindEntry(const std::string& name, const std::string& number, const std::string& prefix) {
     Command(kCmdPhoneBook);
@@ -315,13 +328,8 @@ class ManagerScenarioBase : public ::testing::Test {
     // The SIM book is the one shown first; its rows come once the card has given them.
     ASSERT_TRUE(WaitForRows("rows frame 1003", [](const std::vector<std::string>& r) { return !r.empty(); }));
     Ask("select frame 1003 0");
-    Command(kCmdAddEntry);
-    ASSERT_TRUE(WaitForDialog(kDlgNewEntry));
-    Set("dlg:169", 1135, name);
-    Set("dlg:169", 1136, number);
-    Shot(prefix + "_new_entry", "dlg:169");
-    Click("dlg:169", kIdOk);
-    ASSERT_TRUE(WaitForDialogGone(kDlgNewEntry));
+    ASSERT_NO_FATAL_FAILURE(
+        FillInAndConfirm(kCmdAddEntry, kDlgNewEntry, {{1135, name}, {1136, number}}, prefix + "_new_entry"));
     ASSERT_TRUE(WaitForRow("rows frame 1004", name));
     Shot(prefix + "_phone_book");
 
@@ -340,13 +348,8 @@ class ManagerScenarioBase : public ::testing::Test {
 
   // A message written in the composer and sent; it ends in the Sent folder.
   void SendMessage(const std::string& to, const std::string& text, const std::string& prefix) {
-    Command(kCmdNewMessage);
-    ASSERT_TRUE(WaitForDialog(kDlgNewMessage));
-    Set("dlg:168", 1127, to);
-    Set("dlg:168", 1126, text);
-    Shot(prefix + "_new_message", "dlg:168");
-    Click("dlg:168", kIdOk);
-    ASSERT_TRUE(WaitForDialogGone(kDlgNewMessage));
+    ASSERT_NO_FATAL_FAILURE(
+        FillInAndConfirm(kCmdNewMessage, kDlgNewMessage, {{1127, to}, {1126, text}}, prefix + "_new_message"));
     Command(kCmdMessages);
     ASSERT_TRUE(WaitFor("view", [](const std::string& v) { return v == "messages"; }));
     Ask("select frame 1003 2");  // Sent
