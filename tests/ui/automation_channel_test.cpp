@@ -425,13 +425,15 @@ class AutomationOnFrame : public ::testing::Test {
       if (c.Connect(path_, 5000)) script(c);
       else ADD_FAILURE() << c.LastError();
       done = true;
-      wxTheApp->CallAfter([&loop] { loop.Exit(); });
+      // This may run inside the loop of a dialog that is still ending: the test's loop
+      // ends after it.
+      wxTheApp->CallAfter([&loop] { loop.ScheduleExit(); });
     });
     wxTimer guard;
     guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       ADD_FAILURE() << "the client did not finish";
       for (wxDialog* d : ui::OpenModalDialogs()) d->EndModal(-99);
-      if (ui::OpenModalDialogs().empty()) loop.Exit();
+      if (ui::OpenModalDialogs().empty()) loop.ScheduleExit();
     });
     guard.Start(60000);
     loop.Run();

@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/options.h"
@@ -67,7 +68,6 @@ enum : int {
   kDlgNewMessage = 168,
   kDlgNewEntry = 169,
   kDlgFind = 165,
-  kDlgConnect = 303,
   kDlgUsageSummary = 306,
 };
 
@@ -309,6 +309,18 @@ class ManagerScenarioBase : public ::testing::Test {
     ASSERT_TRUE(WaitForDialogGone(prompt->templateId));
   }
 
+  // The dialog that a menu command opens, filled in as typed, its picture kept, ended with OK.
+  void FillInAndConfirm(int command, int templateId, const std::vector<std::pair<int, std::string>>& fields,
+                        const std::string& shot) {
+    const std::string dlg = "dlg:" + std::to_string(templateId);
+    Command(command);
+    ASSERT_TRUE(WaitForDialog(templateId));
+    for (const auto& [id, text] : fields) Set(dlg, id, text);
+    Shot(shot, dlg);
+    Click(dlg, kIdOk);
+    ASSERT_TRUE(WaitForDialogGone(templateId));
+  }
+
   // A phone-book entry added to the SIM book, then found.
   void AddAndFindEntry(const std::string& name, const std::string& number, const std::string& prefix) {
     Command(kCmdPhoneBook);
@@ -316,13 +328,8 @@ class ManagerScenarioBase : public ::testing::Test {
     // The SIM book is the one shown first; its rows come once the card has given them.
     ASSERT_TRUE(WaitForRows("rows frame 1003", [](const std::vector<std::string>& r) { return !r.empty(); }));
     Ask("select frame 1003 0");
-    Command(kCmdAddEntry);
-    ASSERT_TRUE(WaitForDialog(kDlgNewEntry));
-    Set("dlg:169", 1135, name);
-    Set("dlg:169", 1136, number);
-    Shot(prefix + "_new_entry", "dlg:169");
-    Click("dlg:169", kIdOk);
-    ASSERT_TRUE(WaitForDialogGone(kDlgNewEntry));
+    ASSERT_NO_FATAL_FAILURE(
+        FillInAndConfirm(kCmdAddEntry, kDlgNewEntry, {{1135, name}, {1136, number}}, prefix + "_new_entry"));
     ASSERT_TRUE(WaitForRow("rows frame 1004", name));
     Shot(prefix + "_phone_book");
 
@@ -341,13 +348,8 @@ class ManagerScenarioBase : public ::testing::Test {
 
   // A message written in the composer and sent; it ends in the Sent folder.
   void SendMessage(const std::string& to, const std::string& text, const std::string& prefix) {
-    Command(kCmdNewMessage);
-    ASSERT_TRUE(WaitForDialog(kDlgNewMessage));
-    Set("dlg:168", 1127, to);
-    Set("dlg:168", 1126, text);
-    Shot(prefix + "_new_message", "dlg:168");
-    Click("dlg:168", kIdOk);
-    ASSERT_TRUE(WaitForDialogGone(kDlgNewMessage));
+    ASSERT_NO_FATAL_FAILURE(
+        FillInAndConfirm(kCmdNewMessage, kDlgNewMessage, {{1127, to}, {1126, text}}, prefix + "_new_message"));
     Command(kCmdMessages);
     ASSERT_TRUE(WaitFor("view", [](const std::string& v) { return v == "messages"; }));
     Ask("select frame 1003 2");  // Sent
@@ -368,21 +370,14 @@ class ManagerScenarioBase : public ::testing::Test {
     Shot(prefix + "_message_read");
   }
 
-  // The card is out: the manager closes its window and waits for the card in the
-  // background (there is no tray under the virtual display to show it in).
-  bool WaitForWindowGone() {
-    return WaitForRows("windows", [](const std::vector<std::string>& rows) {
-      for (const std::string& r : rows)
-        if (r.rfind("frame\t", 0) == 0) return false;
-      return true;
-    });
-  }
-  // The card is back and ready: the window shows again.
-  bool WaitForFrameShown() {
-    return WaitForRows("windows", [](const std::vector<std::string>& rows) {
-      for (const std::string& r : rows)
-        if (r.rfind("frame\t", 0) == 0) return true;
-      return false;
+  // Waits for the main window to be shown or gone. The card out, the manager closes its
+  // window and waits for the card in the background (there is no tray under the virtual
+  // display to show it in); the card back and ready, the window shows again.
+  bool WaitForFrame(bool shown) {
+    return WaitForRows("windows", [shown](const std::vector<std::string>& rows) {
+      bool frame = false;
+      for (const std::string& r : rows) frame = frame || r.rfind("frame\t", 0) == 0;
+      return frame == shown;
     });
   }
 
@@ -441,14 +436,12 @@ TEST_F(ManagerScenario, APersonUsesEveryPartOfTheManagerOnTheSimulatedCard) {
   ASSERT_TRUE(WaitFor("info " + wiz + " 1257", [](const std::string& i) { return Contains(i, "\t1\t"); }));
   EXPECT_FALSE(Get(wiz, 1257).empty()) << "the operator's APN";
   Shot("scenario_wizard_apn", wiz);
-  // Next until the last page, whose Next is Finish.
-  for (int page = 0; page < 3 && Windows().back().title == wizard->title; ++page) {
-    if (Ask("info " + wiz + " 1168").find("\t1\t") != std::string::npos) {
-      Shot("scenario_wizard_final", wiz);
-    }
-    Click(wiz, kWizardNext);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  // The operator's entry needs no user name (its user page is left out): the last page
+  // comes next, and its Next is Finish.
+  Click(wiz, kWizardNext);
+  ASSERT_TRUE(WaitFor("info " + wiz + " 1168", [](const std::string& i) { return Contains(i, "\t1\t"); }));
+  Shot("scenario_wizard_final", wiz);
+  Click(wiz, kWizardNext);
   ASSERT_TRUE(WaitForDialogGone(0)) << "the wizard ends at Finish";
   ASSERT_TRUE(WaitForState("GUIDOC_READY", kStartMs)) << Trace();
   std::printf("scenario: READY %lld ms after the start\n", static_cast<long long>(MsSince(started_)));
@@ -577,10 +570,10 @@ TEST_F(ManagerScenario, APersonUsesEveryPartOfTheManagerOnTheSimulatedCard) {
   // ---- the card pulled out and plugged in again
   Ask("sim pull");
   ASSERT_TRUE(WaitFor("state", [](const std::string& s) { return s == "GUIDOC_WAIT_CARD"; }));
-  EXPECT_TRUE(WaitForWindowGone()) << "the window goes while the card is out";
+  EXPECT_TRUE(WaitForFrame(false)) << "the window goes while the card is out";
   Ask("sim plug");
   ASSERT_TRUE(WaitForState("GUIDOC_READY", kStartMs)) << Trace();
-  ASSERT_TRUE(WaitForFrameShown());
+  ASSERT_TRUE(WaitForFrame(true));
   EXPECT_TRUE(WaitFor("get frame 1197", [](const std::string& t) { return !t.empty(); })) << "the network again";
   Shot("scenario_card_plugged");
 
@@ -609,7 +602,7 @@ TEST_F(ManagerScenarioOnPty, PinMessageAndEntryAndTheCardPulledAndPlugged) {
   // A pty answers no driver controls, so the dial-up layer stays down and the frame offers
   // no connection wizard; the card comes up to READY.
   ASSERT_TRUE(WaitForState("GUIDOC_READY", kStartMs)) << Trace();
-  ASSERT_TRUE(WaitForFrameShown());
+  ASSERT_TRUE(WaitForFrame(true));
   std::printf("scenario: READY %lld ms after the start\n", static_cast<long long>(MsSince(started_)));
   EXPECT_TRUE(WaitFor("get frame 1197", [](const std::string& t) { return !t.empty(); })) << "the network's name";
   Shot("pty_ready");
@@ -626,11 +619,11 @@ TEST_F(ManagerScenarioOnPty, PinMessageAndEntryAndTheCardPulledAndPlugged) {
   std::string status;
   ASSERT_TRUE(sim_.Do("pull", &status));
   ASSERT_TRUE(WaitFor("state", [](const std::string& s) { return s == "GUIDOC_WAIT_CARD"; }));
-  EXPECT_TRUE(WaitForWindowGone()) << "the window goes while the card is out";
+  EXPECT_TRUE(WaitForFrame(false)) << "the window goes while the card is out";
   ASSERT_TRUE(sim_.Plug(&error)) << error;
   ASSERT_NO_FATAL_FAILURE(TypePin("4321", "pty_pin_again"));
   ASSERT_TRUE(WaitForState("GUIDOC_READY", kStartMs)) << Trace();
-  ASSERT_TRUE(WaitForFrameShown());
+  ASSERT_TRUE(WaitForFrame(true));
   Shot("pty_card_plugged");
 
   ASSERT_NO_FATAL_FAILURE(Quit());
