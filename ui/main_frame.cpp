@@ -84,12 +84,15 @@ CMainFrame::CMainFrame(MainFrameApp app, platform::Timers* timers)
     ownTimers_ = std::make_unique<ui::WxTimers>();
     timers_ = ownTimers_.get();
   }
-  // Posts from any thread wake the event loop, which delivers them on this thread.
-  wxWeakRef<CMainFrame> self(this);
+  // Posts from any thread wake the event loop, which delivers them on this thread. The wake
+  // runs on the posting thread, so it copies only a shared pointer (whose count is thread
+  // safe; a toolkit weak reference is not); the pointer it holds is read and cleared on
+  // this thread only.
+  std::shared_ptr<CMainFrame*> self = alive_;
   target_.SetWake([self] {
     if (wxTheApp == nullptr) return;
     wxTheApp->CallAfter([self] {
-      if (self) self->target_.Pump();
+      if (*self != nullptr) (*self)->target_.Pump();
     });
   });
   PreCreateWindow();
@@ -123,6 +126,7 @@ CMainFrame::CMainFrame(MainFrameApp app, platform::Timers* timers)
 }
 
 CMainFrame::~CMainFrame() {
+  *alive_ = nullptr;  // a wake still queued finds no frame
   UnregisterDeviceEvents();
   SetMainWindow(platform::kNullTarget);
   for (uint32_t id = 1; id <= 13; ++id) timers_->KillTimer(id);

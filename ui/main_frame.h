@@ -282,6 +282,9 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
 
   MainFrameApp app_;
   CGuiDoc* doc_ = nullptr;
+  // This frame while it lives, for the wakes of posts from other threads (cleared by the
+  // destructor, on the GUI thread).
+  std::shared_ptr<CMainFrame*> alive_ = std::make_shared<CMainFrame*>(this);
   platform::MessageTarget target_;
   std::unique_ptr<platform::Timers> ownTimers_;
   platform::Timers* timers_;
