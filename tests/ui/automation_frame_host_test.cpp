@@ -25,21 +25,11 @@ using ui::automation::Request;
 constexpr int kCmdPhoneBook = 32773;
 constexpr int kCmdStatus = 32774;
 
-class AutomationOnManagerFrame : public uitest::FrameOnCardBench {
+class AutomationOnManagerFrame : public uitest::ManagerInstallationBench {
  protected:
-  AutomationOnManagerFrame() {
-    Configure("[Default]\r\nTitle=Kallivo\r\nRegistryKey=Quillon\\Kallivo\r\nName=RV40 GPRS Card\r\n"
-              "DriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\nFirmware=Firmware\\R2B00.img\r\n"
-              "CardType=3\r\n[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
-    platform::SetProfileRegistryKey("Quillon", "Kallivo");
-    SetDunCalls(nullptr);  // the dial-up layer itself
-  }
-  ~AutomationOnManagerFrame() override { platform::SetProfileRegistryKey("", ""); }
-
   void SetUp() override {
-    ASSERT_EQ(devices_.Result(), platform::ERROR_SUCCESS);
-    ASSERT_EQ(DunProvisionScrambleKey(DunInstallationKey(config_).c_str(), duntest::kTestScrambleKey), 0);
-    card_->SetRegistration(1, 1);
+    ManagerInstallationBench::SetUp();
+    if (HasFatalFailure()) return;
     auto lock = card_->Lock();
     card_->State().sim.pinEnabled = false;
   }

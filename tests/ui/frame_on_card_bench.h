@@ -16,11 +16,14 @@
 #include "document/gui_doc.h"
 #include "document/gui_doc_maker.h"
 #include "document/main_window.h"
+#include "dun/password_scramble.h"
+#include "platform/app_profile.h"
 #include "platform/clock.h"
 #include "platform/timers.h"
 #include "sim/card.h"
 #include "sim/card_devices.h"
 #include "tests/document/modem_link_fixture.h"
+#include "tests/dun/store_fixture.h"
 #include "tests/ui/gui_test_env.h"
 #include "tests/ui/main_frame_fixture.h"
 #include "ui/gui_command_line.h"
@@ -114,6 +117,26 @@ class FrameOnCardBench : public linktest::LinkBench {
   RecordingFrame* frame_ = nullptr;
   std::unique_ptr<CGuiDoc> doc_;
   int finalCloses_ = 0;
+};
+
+// The bench as the manager's installation has it: its model and profile key, the dial-up
+// layer itself with the installation's scrambling key, the card registered on the network.
+class ManagerInstallationBench : public FrameOnCardBench {
+ protected:
+  ManagerInstallationBench() {
+    Configure("[Default]\r\nTitle=Kallivo\r\nRegistryKey=Quillon\\Kallivo\r\nName=RV40 GPRS Card\r\n"
+              "DriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\nFirmware=Firmware\\R2B00.img\r\n"
+              "CardType=3\r\n[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
+    platform::SetProfileRegistryKey("Quillon", "Kallivo");
+    SetDunCalls(nullptr);  // the dial-up layer itself
+  }
+  ~ManagerInstallationBench() override { platform::SetProfileRegistryKey("", ""); }
+
+  void SetUp() override {
+    ASSERT_EQ(devices_.Result(), platform::ERROR_SUCCESS);
+    ASSERT_EQ(DunProvisionScrambleKey(DunInstallationKey(config_).c_str(), duntest::kTestScrambleKey), 0);
+    card_->SetRegistration(1, 1);
+  }
 };
 
 }  // namespace uitest

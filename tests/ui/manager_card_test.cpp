@@ -42,22 +42,8 @@ namespace {
 
 constexpr int32_t kConnected = 1;
 
-class ManagerOnCard : public uitest::FrameOnCardBench {
+class ManagerOnCard : public uitest::ManagerInstallationBench {
  protected:
-  ManagerOnCard() {
-    Configure("[Default]\r\nTitle=Kallivo\r\nRegistryKey=Quillon\\Kallivo\r\nName=RV40 GPRS Card\r\n"
-              "DriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\nFirmware=Firmware\\R2B00.img\r\n"
-              "CardType=3\r\n[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
-    platform::SetProfileRegistryKey("Quillon", "Kallivo");
-    SetDunCalls(nullptr);  // the dial-up layer itself
-  }
-  ~ManagerOnCard() override { platform::SetProfileRegistryKey("", ""); }
-
-  void SetUp() override {
-    ASSERT_EQ(devices_.Result(), platform::ERROR_SUCCESS);
-    ASSERT_EQ(DunProvisionScrambleKey(DunInstallationKey(config_).c_str(), duntest::kTestScrambleKey), 0);
-    card_->SetRegistration(1, 1);
-  }
   // A GPRS connection in the store (the dial-up layer is up once the card is open).
   void StoreConnection(const char* name) {
     DunConnectionProfile p;
