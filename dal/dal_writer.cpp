@@ -20,6 +20,7 @@ namespace {
 constexpr size_t kLineSize = 480;  // including the terminator
 constexpr int64_t kSmsPduPauseMs = 3000;
 constexpr char kCtrlZ = 0x1A;
+constexpr char kEsc = 0x1B;
 
 // Commands whose argument carries a PIN, PUK, password, lock code or a toolkit input answer.
 bool HasSecretArgument(int32_t id) {
@@ -179,12 +180,24 @@ bool RunCommand(const DalCmdRecord* record) {
     if (!Unreachable()) {
       dalStartCmdLine();
       WriteTraced(line, "");
+      bool pduWritten = false;
       if (!pdu.empty() && dalWaitSmsPrompt(kSmsPduPauseMs)) {
         // The PDU goes only while its command is still pending (the card may have answered
         // ERROR meanwhile): the section keeps the read side from ending it during the write.
         dalCmdSectionEnter();
-        if (dalCmdPending() && !flags.writeExit && !Unreachable()) WriteTraced(pdu, " (SMS user data)");
+        if (dalCmdPending() && !flags.writeExit && !Unreachable()) {
+          WriteTraced(pdu, " (SMS user data)");
+          pduWritten = true;
+        }
         dalCmdSectionLeave();
+      }
+      if (!pdu.empty() && !pduWritten && !flags.writeExit && !Unreachable()) {
+        // The command ended before its PDU went, by ERROR or by a late answer to an earlier
+        // command taken for its own. A card that took the line waits for text that will never
+        // come and would swallow every later command as part of it: ESC ends that text entry
+        // (a card that is not collecting text ignores it).
+        DebugTrace("cmdId = %d:%s: ended before its PDU, text entry cancelled", id, dalCmdName(id));
+        WriteTraced(std::string(1, kEsc), " (SMS cancel)");
       }
       if (!flags.writeExit && !Unreachable()) dalWaitCmdRspEvt(waitMs);
       dalCmdSectionEnter();

@@ -337,6 +337,8 @@ void Card::Core::HandleInput(Port& p, std::string_view bytes) {
       }
       continue;
     }
+    // Outside text entry Ctrl-Z and ESC end nothing: the command line ignores them.
+    if (c == kCtrlZ || c == kEsc) continue;
     if (c == '\r' || c == '\n') {
       std::string line = std::move(port->line);
       port->line.clear();

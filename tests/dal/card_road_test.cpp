@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "dal/dal.h"
+#include "dal/dal_arg_blocks.h"
 #include "dal/dal_core_ioctl.h"
 #include "dal/dal_gprs_request.h"
 #include "platform/clock.h"
@@ -227,6 +228,38 @@ TEST(DalOnCardOpen, SecondInterfaceWhenTheFirstIsTaken) {
   EXPECT_EQ(got, std::vector<Rec>{Rsp(DAL_RSP_CMD_COMPLETE, DAL_CMD_NOP)});
   EXPECT_EQ(dalClose(), DAL_OK);
   TakeAll();
+}
+
+// A late answer to a timed-out command, taken for the SMS send that followed, ends the send
+// before its PDU went, while the card already waits for the PDU's text: the send cancels that
+// text entry, so the card answers the next commands instead of swallowing them.
+TEST_F(DalOnCard, SmsSendEndedByALateAnswerLeavesTheCardAnswering) {
+  card_->InjectFault("+CSQ", sim::Fault::Delay(platform::Milliseconds(21000)).Times(1));
+  DalCmdRecord csq = Cmd(DAL_CMD_GET_SIGNAL_STRENGTH);
+  ASSERT_EQ(dalSendCmd(&csq), DAL_OK);
+  ASSERT_TRUE(card_->WaitReceived(kCtrl, "AT+CSQ\r"));
+  ASSERT_TRUE(PauseIs(20000));
+  clock_->Advance(platform::Milliseconds(20000));
+  EXPECT_EQ(Final(), Rsp(DAL_RSP_CMD_TIMEOUT, DAL_CMD_GET_SIGNAL_STRENGTH));
+
+  DalCmdRecord send = Cmd(DAL_CMD_SEND_SMS_MSG);
+  auto* sms = DalArgs<DalSmsSubmit>(&send);
+  sms->destType = 145;
+  std::strcpy(sms->dest, "491701234567");
+  sms->validity = 4;
+  std::strcpy(sms->text, "Hello");
+  ASSERT_EQ(dalSendCmd(&send), DAL_OK);
+  ASSERT_TRUE(card_->WaitReceived(kCtrl, "+CMGS="));
+  ASSERT_TRUE(PauseIs(1000));  // the signal's answer is due before the pause for the prompt ends
+  clock_->Advance(platform::Milliseconds(1000));
+  EXPECT_EQ(Final(), Rsp(DAL_RSP_CMD_COMPLETE, DAL_CMD_SEND_SMS_MSG));
+
+  // The card answers again: each command gets an answer without any time passing.
+  DalCmdRecord nop = Cmd(DAL_CMD_NOP);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(dalSendCmd(&nop), DAL_OK);
+    EXPECT_EQ(Final(), Rsp(DAL_RSP_CMD_COMPLETE, DAL_CMD_NOP)) << i;
+  }
 }
 
 }  // namespace

@@ -204,10 +204,11 @@ TEST_F(DalWriter, SmsPauseEndsWithItsCommand) {
     }
     EXPECT_EQ(c.how == kClose ? std::vector<Rec>{} : TakeFinals(1), c.records);
     EXPECT_EQ(Now(), t0);  // at once, with the clock standing still
-    // Even once the pause would be over, no PDU follows.
+    // Even once the pause would be over, no PDU follows; after an answer only ESC, which
+    // ends a text entry the card may have begun.
     clock_->Advance(platform::Milliseconds(5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(card_.Received(kCtrl), line);
+    EXPECT_EQ(card_.Received(kCtrl), c.how == kError ? line + "\x1b" : line);
     if (c.how == kSuspend) {
       EXPECT_EQ(dalResume(), DAL_OK);
     } else if (c.how == kClose) {

@@ -108,7 +108,7 @@ TEST_F(GuiDocSoak, RandomStepsWithCardFaults) {
     CSmsFileFolder onDisk(gdoc_->GetMailboxPath(box), kSmsFolderOutgoing);
     EXPECT_TRUE(onDisk.IsValid()) << box;
   }
-  ASSERT_TRUE(ShutDown());
+  ASSERT_TRUE(ShutDown()) << "state " << gdoc_->GetState();
   EXPECT_EQ(gdoc_->GetState(), GUIDOC_TERMINATED_NORMAL);
   std::printf("document soak: %d steps, %d sent, %d arrived, %d phone-book entries, %d faults, %d restarts\n",
               kSteps, sent, arrived, entries, faults, restarts_);

@@ -250,6 +250,8 @@ TEST_F(CardTest, ServicesAddCommandsTextEntryAndRawHandlers) {
   EXPECT_EQ(Ask(*dev, "AT+CMGS=9", "> "), "\r\n> ");
   ASSERT_EQ(dev->Write("ab\x1b", 3), 3);
   EXPECT_EQ(ReadUntil(*dev, "OK\r\n"), "\r\nOK\r\n");
+  // Outside text entry ESC and Ctrl-Z are no part of a command line.
+  EXPECT_EQ(Ask(*dev, "\x1b" "AT+CFUN?\x1a", "OK\r\n"), "\r\n+CFUN: 1\r\n\r\nOK\r\n");
   {
     auto lock = card_->Lock();
     EXPECT_EQ(card_->Service<Store>().texts, (std::vector<std::string>{"0A1B", "xy", "abc"}));
