@@ -44,7 +44,11 @@ platform::SteadyTime Card::Core::NextDue() {
   for (auto& [id, p] : ports) {
     if (p->dead || p->out.empty()) continue;
     const Chunk& front = p->out.front();
-    if (front.timed) consider(front.due);
+    if (!front.timed) continue;
+    consider(front.due);
+    // Output that fell due after its port's last flush (the clock moved on meanwhile) is due
+    // now, unless the port waits for room to write: nothing else would wake the thread for it.
+    if (front.due <= *now && !p->wantWrite) next = *now;
   }
   if (!timedActions.empty() && card) {
     // An action that fell due while the card thread was busy (the clock moved on between
