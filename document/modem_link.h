@@ -184,6 +184,8 @@ class CModemLink : public CGuiDocLink {
   int32_t setupCommand_ = kDunNoSetupCommand;
   bool waitingForSetup_ = false;
   bool waitingForAttach_ = false;
+  // The SMS send in flight has had its reference (+CMGS) or its error.
+  bool smsSendAnswered_ = false;
   std::string connectionName_;
   CDalData nopItem_;
   int nopRetries_ = 0;

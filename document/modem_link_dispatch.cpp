@@ -99,6 +99,7 @@ void CModemLink::dalEventCallback(DalRspEvtRecord* r) {
         doc.PostEvent(GUIDOC_EV_SIM_READY);
         break;
       case DAL_RSP_SEND_SMS_MSG:
+        smsSendAnswered_ = true;
         doc.UpdateMessageSent(true, -1, 0);
         break;
       case DAL_RSP_VOICE_MAIL_STATUS:

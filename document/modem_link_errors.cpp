@@ -88,6 +88,7 @@ void CModemLink::HandleError(const DalRspEvtRecord* record, int32_t rspId) {
       doc_->ResetPhonebookMem();
       return;
     case DAL_CMD_SEND_SMS_MSG:
+      smsSendAnswered_ = false;
       doc_->UpdateMessageSent(false, rspId, error);
       return;
     case DAL_CMD_SET_SMS_CONFIG:
@@ -121,5 +122,14 @@ void CModemLink::HandleError(const DalRspEvtRecord* record, int32_t rspId) {
 
 void CModemLink::OnCommandComplete(int32_t cmdId) {
   if (doc_ && (cmdId == DAL_CMD_SET_SMS_CONFIG || cmdId == DAL_CMD_GET_VOICE_MAIL_STATUS)) doc_->RequestSmsConfig();
+  if (cmdId == DAL_CMD_SEND_SMS_MSG) {
+    // A send that ends with a bare OK (an answer meant for an earlier command) sent nothing:
+    // it fails like a send without an answer, or the message would stay in flight for good.
+    if (!smsSendAnswered_ && doc_) {
+      DebugTrace("*** SMS send ended without its reference\n");
+      doc_->UpdateMessageSent(false, DAL_RSP_CMD_TIMEOUT, -1);
+    }
+    smsSendAnswered_ = false;
+  }
   OnCommandDone(cmdId);
 }

@@ -350,14 +350,18 @@ void Card::Core::HandleInput(Port& p, std::string_view bytes) {
 }
 
 void Card::Core::HandleLine(Port& p, const std::string& rawLine) {
-  std::string line = rawLine;
-  size_t start = 0;
-  while (start < line.size() && line[start] == ' ') ++start;
-  line = line.substr(start);
-  if (line.size() < 2 || std::toupper(static_cast<unsigned char>(line[0])) != 'A' ||
-      std::toupper(static_cast<unsigned char>(line[1])) != 'T') {
-    return;  // not a command line
+  // A command line begins at its "AT" prefix: what came before it on the line (noise, or an
+  // SMS PDU that arrived after its command had ended) is ignored.
+  size_t start = std::string::npos;
+  for (size_t i = 0; i + 1 < rawLine.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(rawLine[i])) == 'A' &&
+        std::toupper(static_cast<unsigned char>(rawLine[i + 1])) == 'T') {
+      start = i;
+      break;
+    }
   }
+  if (start == std::string::npos) return;  // not a command line
+  const std::string line = rawLine.substr(start);
   auto run = std::make_unique<detail::LineRun>();
   run->core = this;
   run->portId = p.id;

@@ -60,4 +60,30 @@ TEST_F(GuiDocSmsOnCard, AnErrorAnswerIsBookedOnTheMessage) {
   EXPECT_EQ(unsent->GetAt(0)->GetAttemptsLeft(), 0);
 }
 
+// A send that the card ends with a bare OK (no reference: an answer meant for an earlier
+// command) sent nothing: the part fails as one without an answer and is tried again, and the
+// messages behind it go out instead of waiting for good.
+TEST_F(GuiDocSmsOnCard, ASendEndedByABareOkFailsAndIsTriedAgain) {
+  options_.ShowSendErrors = 1;
+  CDalRequestList centre;
+  centre.AddGet(&gui_->Item(GUIDOC_ITEM_SMS_CENTRE));
+  CDalDataMgr::Queue(centre);
+  ASSERT_TRUE(Idle());
+
+  card_->InjectFault("+CMGS", sim::Fault::Lines({}).Times(1));
+  gui_->SendMessage(Outgoing("lost"));
+  ASSERT_TRUE(loop_->RunUntil([&] { return gui_->GetFragmentInFlight() == -1; }));
+  ASSERT_EQ(gui_->UnsentFolder()->GetCount(), 1);
+  const CSmsMessage& lost = *gui_->UnsentFolder()->GetAt(0);
+  EXPECT_NE(lost.FindUnsentFragment(), -1);
+  EXPECT_EQ(lost.GetFragment(0)->StatusText, "Timeout");
+
+  gui_->SendMessage(Outgoing("next"));
+  ASSERT_TRUE(loop_->RunUntil([&] { return gui_->SentFolder()->GetCount() == 1; }));
+  gui_->ProcessSendMessageTimer();  // the frame's timer sends what waits behind a whole message
+  ASSERT_TRUE(loop_->RunUntil([&] { return gui_->SentFolder()->GetCount() == 2; }));
+  EXPECT_EQ(gui_->UnsentFolder()->GetCount(), 0);
+  EXPECT_EQ(SendLines(), 3);
+}
+
 }  // namespace

@@ -30,9 +30,14 @@ constexpr int kSteps = 2000;
 
 class GuiDocSoak : public doctest::ScenarioBench {
  protected:
-  // Virtual time runs on to whatever the document or the card waits for next.
+  // Virtual time runs on to whatever the document or the card waits for next, until nothing
+  // is in flight: no data manager request, no queued event, no SMS part being sent.
   bool Quiet() {
-    return RunUntil([&] { return !CDalDataMgr::IsBusy() && gdoc_->QueuedEventCount() == 0; }, 60000, 120000);
+    return RunUntil(
+        [&] {
+          return !CDalDataMgr::IsBusy() && gdoc_->QueuedEventCount() == 0 && gdoc_->GetFragmentInFlight() == -1;
+        },
+        60000, 120000);
   }
   // A card pulled and plugged in again: the document ends, a new one starts on it.
   bool Replug() {

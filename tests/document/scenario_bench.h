@@ -94,11 +94,9 @@ class ScenarioBench : public CardDocBench {
       if (book->GetAt(i)->GetName() == name) ++found;
     return found;
   }
-  // Virtual time runs on to whatever the shutdown waits for, as real time would: a command
-  // still in flight (an SMS send whose answer is late) ends by its time-out first.
   bool ShutDown() {
     gdoc_->BeginShutdown();
-    return RunUntil([&] { return gdoc_->IsTerminated(); }, 60000, 120000);
+    return RunUntil([&] { return gdoc_->IsTerminated(); });
   }
 };
 

@@ -250,8 +250,10 @@ TEST_F(CardTest, ServicesAddCommandsTextEntryAndRawHandlers) {
   EXPECT_EQ(Ask(*dev, "AT+CMGS=9", "> "), "\r\n> ");
   ASSERT_EQ(dev->Write("ab\x1b", 3), 3);
   EXPECT_EQ(ReadUntil(*dev, "OK\r\n"), "\r\nOK\r\n");
-  // Outside text entry ESC and Ctrl-Z are no part of a command line.
+  // Outside text entry ESC and Ctrl-Z are no part of a command line, and a line begins at
+  // its "AT": a PDU that came after its command had ended does not hide the next command.
   EXPECT_EQ(Ask(*dev, "\x1b" "AT+CFUN?\x1a", "OK\r\n"), "\r\n+CFUN: 1\r\n\r\nOK\r\n");
+  EXPECT_EQ(Ask(*dev, "0791A4F1\x1a" "at+cfun?", "OK\r\n"), "\r\n+CFUN: 1\r\n\r\nOK\r\n");
   {
     auto lock = card_->Lock();
     EXPECT_EQ(card_->Service<Store>().texts, (std::vector<std::string>{"0A1B", "xy", "abc"}));
