@@ -10,6 +10,13 @@ using namespace smscard;
 
 namespace {
 
+// The service centre's number read from the card, so that a send goes out at once.
+void KnowServiceCentre(CGuiDoc& gui) {
+  CDalRequestList centre;
+  centre.AddGet(&gui.Item(GUIDOC_ITEM_SMS_CENTRE));
+  CDalDataMgr::Queue(centre);
+}
+
 TEST_F(GuiDocSmsOnCard, LongMessagesGoOutPartByPartAndMoveToSent) {
   // The first message finds no service centre yet: its get goes out, the periodic step
   // sends.
@@ -44,9 +51,7 @@ TEST_F(GuiDocSmsOnCard, LongMessagesGoOutPartByPartAndMoveToSent) {
 
 TEST_F(GuiDocSmsOnCard, AnErrorAnswerIsBookedOnTheMessage) {
   options_.ShowSendErrors = 1;
-  CDalRequestList centre;
-  centre.AddGet(&gui_->Item(GUIDOC_ITEM_SMS_CENTRE));
-  CDalDataMgr::Queue(centre);
+  KnowServiceCentre(*gui_);
   ASSERT_TRUE(Idle());
 
   card_->InjectFault("+CMGS", sim::Fault::Cms(8));
@@ -65,9 +70,7 @@ TEST_F(GuiDocSmsOnCard, AnErrorAnswerIsBookedOnTheMessage) {
 // messages behind it go out instead of waiting for good.
 TEST_F(GuiDocSmsOnCard, ASendEndedByABareOkFailsAndIsTriedAgain) {
   options_.ShowSendErrors = 1;
-  CDalRequestList centre;
-  centre.AddGet(&gui_->Item(GUIDOC_ITEM_SMS_CENTRE));
-  CDalDataMgr::Queue(centre);
+  KnowServiceCentre(*gui_);
   ASSERT_TRUE(Idle());
 
   card_->InjectFault("+CMGS", sim::Fault::Lines({}).Times(1));
