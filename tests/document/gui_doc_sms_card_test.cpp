@@ -18,14 +18,11 @@ void KnowServiceCentre(CGuiDoc& gui) {
 }
 
 TEST_F(GuiDocSmsOnCard, LongMessagesGoOutPartByPartAndMoveToSent) {
-  // The first message finds no service centre yet: its get goes out, the periodic step
-  // sends.
+  // The first message finds no service centre yet: its get goes out, and the message as
+  // soon as the number has come (without waiting for the periodic step).
   gui_->SendMessage(Outgoing(std::string(400, 'a')));
-  ASSERT_TRUE(Idle());
-  EXPECT_EQ(SendLines(), 0);
-  EXPECT_EQ(gui_->GetServiceCenterNumber().empty(), false);
-  gui_->ProcessSendMessageTimer();
   ASSERT_TRUE(loop_->RunUntil([&] { return gui_->SentFolder()->GetCount() == 1; }));
+  EXPECT_EQ(gui_->GetServiceCenterNumber().empty(), false);
   const std::string received = card_->Received("qorww_CTRL0");
   EXPECT_EQ(SendLines(), 3);
   // Each part carries its concatenation header: reference, 3 parts, its number.
