@@ -32,6 +32,7 @@
 #include "ui/main_frame_layout.h"
 #include "ui/modal_loop.h"
 #include "ui/status_view.h"
+#include "ui/tray_backend.h"
 #include "ui/wx_text.h"
 
 namespace {
@@ -132,6 +133,8 @@ TEST_F(MainFrameOnCard, CardPulledAndPluggedInAgainIsOpenedAgain) {
   ASSERT_TRUE(frame_->StartCard(false));
   ASSERT_TRUE(RunUntil([&] { return frame_->ReadyOnce() || doc_->IsTerminated(); })) << doc_->GetState();
   ASSERT_EQ(doc_->GetState(), GUIDOC_READY);
+  ASSERT_TRUE(frame_->IsShown());
+  const wxString readyTitle = frame_->GetTitle();
 
   card_->Pull();
   ASSERT_TRUE(RunUntil([&] { return reopenRequest_ || finalCloses_ != 0; })) << "state " << doc_->GetState();
@@ -140,12 +143,28 @@ TEST_F(MainFrameOnCard, CardPulledAndPluggedInAgainIsOpenedAgain) {
   Reopen();
   EXPECT_EQ(doc_->GetState(), GUIDOC_WAIT_CARD);
   EXPECT_EQ(frame_->GetTitle(), "Background");
+  EXPECT_FALSE(frame_->IsShown());
+  EXPECT_EQ(frame_->ActiveViewKind(), ui::MainView::kNone) << "the views went with the document";
 
+  // The card back: once it is ready the status view is made again for the new document,
+  // and the window that waited hidden comes back by itself when there is no tray to open it
+  // from (the virtual display has none).
+  const bool shownAgain = !ui::IsTrayAvailable();
   card_->Plug();
-  ASSERT_TRUE(RunUntil([&] { return doc_->GetState() == GUIDOC_READY && !frame_->KillTimer(4); }))
-      << "state " << doc_->GetState();
+  const auto windowBack = [&] {
+    return doc_->GetState() == GUIDOC_READY && frame_->IsStatusViewActive() && frame_->IsShown() == shownAgain;
+  };
+  ASSERT_TRUE(RunUntil([&] { return windowBack() || doc_->IsTerminated() || finalCloses_ != 0; }))
+      << "state " << doc_->GetState() << ", shown " << frame_->IsShown() << ", view "
+      << static_cast<int>(frame_->ActiveViewKind());
+  ASSERT_TRUE(windowBack()) << "state " << doc_->GetState();
+  ASSERT_NE(frame_->ActiveViewWindow(), nullptr);
+  EXPECT_TRUE(frame_->ActiveViewWindow()->IsShown());
+  EXPECT_EQ(frame_->GetTitle(), readyTitle);
+  EXPECT_EQ(frame_->Splash(), nullptr);
   EXPECT_TRUE(frame_->CardPresent());
   EXPECT_EQ(finalCloses_, 0);
+  uitest::Screenshot(frame_, "main_frame_card_plugged_again");
 }
 
 // With WLAN: the status view takes the form with the WLAN panel, the WLAN radio item
