@@ -51,9 +51,12 @@ class FrameOnCardBench : public linktest::LinkBench {
     SetMainWindow(platform::kNullTarget);
   }
 
-  // modems.ini, read as at the program's start.
+  // modems.ini, read as at the program's start: the configuration is made afresh over this
+  // test's program folder (it takes the file's path and its sections when it is made, and
+  // the bench's was made while the shipped texts had the build's program folder) and loaded.
   void Configure(const std::string& ini) {
     Ini(ini);
+    config_ = CModemConfig();
     config_.Load("");
   }
 

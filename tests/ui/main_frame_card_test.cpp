@@ -110,6 +110,11 @@ TEST_F(MainFrameOnCard, StartsAsksForThePinReachesReadyAndShowsTheStatusView) {
   EXPECT_EQ(doc_->GetState(), GUIDOC_READY);
   EXPECT_TRUE(frame_->IsShown());
   EXPECT_TRUE(frame_->IsStatusViewActive());
+  // The card's model as this test configured it: its title, and no WLAN (the status form
+  // without the WLAN panel, the plain main bar).
+  EXPECT_EQ(ui::FromWx(frame_->GetTitle()).rfind("Kallivo RV40 - ", 0), 0u) << frame_->GetTitle();
+  EXPECT_EQ(ui::StatusView::DialogId(), 115u);
+  EXPECT_EQ(frame_->MainToolBarId(), ui::kMainToolBar);
   EXPECT_EQ(frame_->Splash(), nullptr);
   EXPECT_TRUE(frame_->boxes.empty()) << frame_->boxes.front();
   {
@@ -171,9 +176,6 @@ TEST_F(MainFrameOnCard, CardPulledAndPluggedInAgainIsOpenedAgain) {
 // follows the radio item and the main bar is the WLAN one.
 TEST_F(MainFrameOnCard, WithWlanTheStatusFormHasItsPanelAndTheRadioItemsFollowEachOther) {
   uitest::WizardCloser wizards;  // nothing is stored: the frame offers its wizard
-  // This test's own modems.ini (the configuration was made before the program folder was
-  // set, so it names the build's).
-  config_.IniPath = (platform::ProgramFolder() / "modems.ini").string();
   Configure("[Default]\r\nTitle=Kallivo\r\nName=RV40 GPRS Card\r\nDriverInterface=qorww_CTRL0\r\n"
             "DriverLegacyInterface=qorww_CTRL0\r\nSupportWireless=1\r\nSupportSimToolkit=0\r\n"
             "[RV40 GPRS Card]\r\nAdapter=Quillon Wireless WAN Adapter\r\nSupportWireless=1\r\nSupportSimToolkit=0\r\n");
