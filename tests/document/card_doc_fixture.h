@@ -23,7 +23,7 @@
 #include "tests/document/doc_frame.h"
 #include "tests/document/fake_gui_doc_ui.h"
 #include "tests/document/modem_link_fixture.h"
-#include "tests/document/shipped_texts.h"
+#include "tests/shipped_resources.h"
 
 namespace doctest {
 
@@ -65,7 +65,7 @@ class CardDocBench : public linktest::LinkBench {
     return read(card_->State());
   }
 
-  doctest::ShippedTexts texts_;
+  testutil::ShippedResources texts_;
   platform::ScopedManualClock clock_;
   sim::ScopedCard card_;
   sim::CardDevices devices_{*card_};

@@ -27,7 +27,7 @@
 #include "tests/dal/rv40sim_process.h"
 #include "tests/document/fake_gui_doc_ui.h"
 #include "tests/document/modem_link_fixture.h"
-#include "tests/document/shipped_texts.h"
+#include "tests/shipped_resources.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ class GuiDocOnPty : public linktest::LinkBench {
     }
   }
 
-  doctest::ShippedTexts texts_;
+  testutil::ShippedResources texts_;
   ptytest::Rv40Sim sim_;
   CModemConfig config_;
   COptions options_;

@@ -27,8 +27,8 @@
 #include "tests/document/dal_card_link.h"
 #include "tests/document/fake_gui_doc_parts.h"
 #include "tests/document/fake_gui_doc_ui.h"
-#include "tests/document/shipped_texts.h"
 #include "tests/document/stk_card_session.h"
+#include "tests/shipped_resources.h"
 
 using namespace doctest;
 
@@ -102,7 +102,7 @@ class StkSession : public ::testing::Test {
     EXPECT_EQ(CardGot(), Lines{"*MTMENU?"});
   }
 
-  ShippedTexts texts_;
+  testutil::ShippedResources texts_;
   platform::ScopedManualClock clock_;
   e2e::ClockDriver clockDriver_{clock_.get()};
   platform::TraceCapture trace_;
