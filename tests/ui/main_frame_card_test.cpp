@@ -7,8 +7,6 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-#include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -92,19 +90,13 @@ TEST_F(MainFrameOnCard, StartsAsksForThePinReachesReadyAndShowsTheStatusView) {
   });
   typist.Start(50);
 
-  const auto realStart = std::chrono::steady_clock::now();
-  const auto virtualStart = clock_.get().SteadyNow();
+  const StartupTimer timer(clock_.get());
   ASSERT_TRUE(frame_->StartCard(false));
   ASSERT_TRUE(RunUntil([&] { return frame_->ReadyOnce() || doc_->IsTerminated(); }))
       << "state " << doc_->GetState();
   typist.Stop();
   ASSERT_TRUE(frame_->ReadyOnce()) << "state " << doc_->GetState();
-  const auto realMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - realStart).count();
-  const auto virtualMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(clock_.get().SteadyNow() - virtualStart).count();
-  std::printf("Start-up to READY on the simulated card: %lld ms (%lld ms on the test's clock, with the 2 s hold)\n",
-              static_cast<long long>(realMs), static_cast<long long>(virtualMs));
+  timer.Print("Start-up to READY on the simulated card", ", with the 2 s hold");
 
   EXPECT_EQ(prompts, 1);
   EXPECT_EQ(doc_->GetState(), GUIDOC_READY);
