@@ -38,9 +38,8 @@ class GuiDocOnPty : public linktest::LinkBench {
     ASSERT_TRUE(sim_.Start({}, &error)) << error;
     std::ofstream(home_.Root() / "devices.ini") << "[Devices]\r\nqorww_CTRL0=" << sim_.Path("qorww_CTRL0")
                                                  << "\r\nqorww_LOG0=" << sim_.Path("qorww_LOG0") << "\r\n";
-    Ini("[Default]\r\nTitle=Kallivo\r\nDriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\n"
-        "[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
-    config_.Load("");
+    Configure(config_, "[Default]\r\nTitle=Kallivo\r\nDriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\n"
+                       "[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
     options_.RadioAutoOn = 1;
     options_.RadioAskMe = 0;
     options_.SuppressFwPrompt = 1;

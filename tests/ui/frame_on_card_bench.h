@@ -52,14 +52,8 @@ class FrameOnCardBench : public linktest::LinkBench {
     SetMainWindow(platform::kNullTarget);
   }
 
-  // modems.ini, read as at the program's start: the configuration is made afresh over this
-  // test's program folder (it takes the file's path and its sections when it is made, and
-  // the bench's was made while the shipped texts had the build's program folder) and loaded.
-  void Configure(const std::string& ini) {
-    Ini(ini);
-    config_ = CModemConfig();
-    config_.Load("");
-  }
+  // modems.ini, read as at the program's start.
+  void Configure(const std::string& ini) { LinkBench::Configure(config_, ini); }
 
   void OpenFrame(const wxRect* workArea = nullptr) {
     frame_ = new RecordingFrame(
