@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "platform/clock.h"
 #include "sim/card.h"
 #include "tests/dal/pair_card.h"
+#include "tests/document/card_lines.h"
 #include "tests/document/dal_card_link.h"
 #include "tests/document/fake_gui_doc_parts.h"
 #include "tests/document/fake_gui_doc_ui.h"
@@ -66,14 +66,7 @@ class StatusOnCard : public ::testing::Test {
   std::vector<std::string> LogLines() { return EventLogLinesSince(log_, &seen_); }
   // The command lines the card received since the last call.
   std::vector<std::string> Lines() {
-    std::vector<std::string> out;
-    std::istringstream in(card_->Received(kCtrl));
-    card_->ClearReceived();
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) out.push_back(line);
-    }
-    return out;
+    return doctest::TakeReceivedLines(*card_, kCtrl);
   }
   static bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
