@@ -23,18 +23,18 @@
 #include "tests/document/doc_frame.h"
 #include "tests/document/fake_gui_doc_ui.h"
 #include "tests/document/modem_link_fixture.h"
-#include "tests/document/shipped_texts.h"
+#include "tests/shipped_resources.h"
 
 namespace doctest {
 
 class CardDocBench : public linktest::LinkBench {
  protected:
   CardDocBench() {
-    Ini("[Default]\r\nTitle=Kallivo\r\nRegistryKey=Quillon\\Kallivo\r\nDriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\n"
-        "Firmware=Firmware\\R2B00.img\r\nCardType=3\r\n"
-        "[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
+    Configure(config_,
+              "[Default]\r\nTitle=Kallivo\r\nRegistryKey=Quillon\\Kallivo\r\nDriverInterface=qorww_CTRL0\r\n"
+              "DriverLegacyInterface=qorww_CTRL0\r\nFirmware=Firmware\\R2B00.img\r\nCardType=3\r\n"
+              "[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
     std::ofstream(home_.Root() / "devices.ini") << "[Devices]\r\nqorww_CTRL0=sim\r\nqorww_LOG0=sim\r\n";
-    config_.Load("");
     options_.RadioAutoOn = 1;
     options_.RadioAskMe = 0;
     options_.RadioAutoOff = 1;
@@ -65,7 +65,7 @@ class CardDocBench : public linktest::LinkBench {
     return read(card_->State());
   }
 
-  doctest::ShippedTexts texts_;
+  testutil::ShippedResources texts_;
   platform::ScopedManualClock clock_;
   sim::ScopedCard card_;
   sim::CardDevices devices_{*card_};

@@ -21,7 +21,7 @@
 #include "platform/trace.h"
 #include "tests/document/fake_gui_doc_parts.h"
 #include "tests/document/fake_gui_doc_ui.h"
-#include "tests/document/shipped_texts.h"
+#include "tests/shipped_resources.h"
 
 using namespace doctest;
 using Lines = std::vector<std::string>;
@@ -111,7 +111,7 @@ class GuiDocEvents : public ::testing::Test {
     UiCalls();
   }
 
-  ShippedTexts texts_;
+  testutil::ShippedResources texts_;
   CModemConfig config_;
   FakeGuiDocUi ui_;
   FakeGuiDocMaker maker_;

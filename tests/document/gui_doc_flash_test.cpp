@@ -91,10 +91,11 @@ class FlashClock {
 class GuiDocFlashOnCard : public linktest::LinkBench {
  protected:
   GuiDocFlashOnCard() {
-    Ini("[Default]\r\nTitle=Kallivo\r\nDriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\n"
-        "Firmware=Firmware\\R2B00.img\r\nCardType=3\r\nPassthroughInterface=qorww_PASSTHRU0\r\n"
-        "PassthroughLegacyInterface=qorww_PASSTHRU0\r\n"
-        "[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
+    Configure(config_,
+              "[Default]\r\nTitle=Kallivo\r\nDriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\n"
+              "Firmware=Firmware\\R2B00.img\r\nCardType=3\r\nPassthroughInterface=qorww_PASSTHRU0\r\n"
+              "PassthroughLegacyInterface=qorww_PASSTHRU0\r\n"
+              "[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
     std::ofstream(home_.Root() / "devices.ini")
         << "[Devices]\r\nqorww_CTRL0=sim\r\nqorww_LOG0=sim\r\nqorww_PASSTHRU0=sim\r\n";
     const std::filesystem::path folder = prog_.Path() / "Firmware";
@@ -102,7 +103,6 @@ class GuiDocFlashOnCard : public linktest::LinkBench {
     for (const char* utility : {"FlashDriver.img", "Intel28F320C3t.aif"})
       std::ofstream(folder / utility, std::ios::binary) << Pattern(kUtilitySize, 3);
     std::ofstream(folder / "R2B00.img", std::ios::binary) << Pattern(kImageSize, 11);
-    config_.Load("");
   }
   ~GuiDocFlashOnCard() override {
     gdoc_.reset();  // closes the DAL while the card and the clock are still there

@@ -18,7 +18,7 @@
 #include "platform/resources.h"
 #include "tests/document/fake_gui_doc_parts.h"
 #include "tests/document/fake_gui_doc_ui.h"
-#include "tests/document/shipped_texts.h"
+#include "tests/shipped_resources.h"
 
 using namespace doctest;
 
@@ -45,7 +45,7 @@ std::unique_ptr<CGuiDocItem> ForwardItem(std::initializer_list<FwdRow> rows) {
 }
 
 TEST(GuiDocForward, LookupsByCategory) {
-  ShippedTexts texts;
+  testutil::ShippedResources texts;
   ASSERT_TRUE(texts.Loaded());
   auto item = ForwardItem({{1, 1, "447700900123", 145}, {0, 4, "+447700900124", 145}, {99, 2, "", 129},
                            {1, 1, "999", 129}});
@@ -117,7 +117,7 @@ TEST(GuiDocForward, ApplyForwardSetUpdatesTheEntryOfTheSetsClass) {
 }
 
 TEST(GuiDocTexts, PinKindTextsAndTheirPukForms) {
-  ShippedTexts texts;
+  testutil::ShippedResources texts;
   ASSERT_TRUE(texts.Loaded());
   struct Row {
     int32_t status;

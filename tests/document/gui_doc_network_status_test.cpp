@@ -17,11 +17,10 @@
 #include "document/dal_data_mgr.h"
 #include "document/gui_doc.h"
 #include "document/gui_doc_messages.h"
-#include "platform/folders.h"
-#include "platform/resources.h"
 #include "tests/document/fake_gui_doc_parts.h"
 #include "tests/document/fake_gui_doc_ui.h"
 #include "tests/document/network_status_peer.h"
+#include "tests/document/status_doc_bench.h"
 #include "tests/document/status_fixture.h"
 #include "tests/platform/temp_folder.h"
 
@@ -31,40 +30,22 @@ namespace {
 
 using Peer = NetworkStatusTestPeer;
 
-class NetworkStatus : public ::testing::Test {
+class NetworkStatus : public StatusDocBench {
  protected:
   void SetUp() override {
-    live_ = dalLiveBlocks();
-    platform::SetProgramFolder(QORWW_BIN_DIR);
-    module_ = platform::LoadResourceLibrary("qorww_RC.DLL");
-    platform::SetCurrentResourceModule(module_);
-    ASSERT_TRUE(log_.Open("Test"));
+    StatusDocBench::SetUp();
+    if (HasFatalFailure()) return;
     Make();
   }
-  void TearDown() override {
-    doc_.reset();
-    platform::SetCurrentResourceModule(nullptr);
-    platform::FreeResourceLibrary(module_);
-    platform::SetProgramFolder({});
-    EXPECT_EQ(dalLiveBlocks(), live_);
-  }
   void Make() {
-    doc_.reset();
-    maker_.log.clear();
-    doc_ = std::make_unique<CGuiDoc>(ui_, maker_, config_, false);
-    doc_->SetEventLog(&log_);
-    doc_->SetOptions(&options_);
-    Peer::SetState(*doc_, GUIDOC_READY);
+    MakeDocument();
     Peer::SetConnectionState(*doc_, 0);
-    pump_ = std::make_unique<StatusPump>(maker_);
   }
   // One status refresh answered with `b` (or failing with `failure`).
   void Refresh(const StatusBuilder& b, std::optional<int32_t> failure = std::nullopt) {
     doc_->UpdateStatusFromCard();
     pump_->Run(b.Record(), failure);
   }
-  // The event-log lines written since the last call, without their time stamps.
-  std::vector<std::string> LogLines() { return EventLogLinesSince(log_, &seen_); }
   size_t CountSent(int32_t cmd) const {
     return static_cast<size_t>(std::count(maker_.link->sent.begin(), maker_.link->sent.end(), cmd));
   }
@@ -81,19 +62,7 @@ class NetworkStatus : public ::testing::Test {
     return std::find(maker_.log.begin(), maker_.log.end(), line) != maker_.log.end();
   }
 
-  size_t live_ = 0;
-  platform::ResModuleHandle module_;
-  testutil::TempFolder temp_;
-  testutil::ScopedEnv tempEnv_{"TEMP", temp_.Path().c_str()};
-  CEventLog log_;
-  size_t seen_ = 0;
   size_t postedSeen_ = 0;
-  CModemConfig config_;
-  COptions options_;
-  FakeGuiDocUi ui_;
-  FakeGuiDocMaker maker_;
-  std::unique_ptr<CGuiDoc> doc_;
-  std::unique_ptr<StatusPump> pump_;
 };
 
 TEST_F(NetworkStatus, SignalBarsFollowTheRssiBands) {

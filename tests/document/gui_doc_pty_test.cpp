@@ -27,7 +27,7 @@
 #include "tests/dal/rv40sim_process.h"
 #include "tests/document/fake_gui_doc_ui.h"
 #include "tests/document/modem_link_fixture.h"
-#include "tests/document/shipped_texts.h"
+#include "tests/shipped_resources.h"
 
 namespace {
 
@@ -38,9 +38,8 @@ class GuiDocOnPty : public linktest::LinkBench {
     ASSERT_TRUE(sim_.Start({}, &error)) << error;
     std::ofstream(home_.Root() / "devices.ini") << "[Devices]\r\nqorww_CTRL0=" << sim_.Path("qorww_CTRL0")
                                                  << "\r\nqorww_LOG0=" << sim_.Path("qorww_LOG0") << "\r\n";
-    Ini("[Default]\r\nTitle=Kallivo\r\nDriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\n"
-        "[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
-    config_.Load("");
+    Configure(config_, "[Default]\r\nTitle=Kallivo\r\nDriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\n"
+                       "[RV40 GPRS Card]\r\nTitle=Kallivo RV40\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
     options_.RadioAutoOn = 1;
     options_.RadioAskMe = 0;
     options_.SuppressFwPrompt = 1;
@@ -70,7 +69,7 @@ class GuiDocOnPty : public linktest::LinkBench {
     }
   }
 
-  doctest::ShippedTexts texts_;
+  testutil::ShippedResources texts_;
   ptytest::Rv40Sim sim_;
   CModemConfig config_;
   COptions options_;

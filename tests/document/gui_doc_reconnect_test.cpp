@@ -16,11 +16,10 @@
 #include "dal/dal_core_internal.h"
 #include "document/gui_doc.h"
 #include "dun/connection_profile.h"
-#include "platform/folders.h"
-#include "platform/resources.h"
 #include "tests/document/fake_gui_doc_parts.h"
 #include "tests/document/fake_gui_doc_ui.h"
 #include "tests/document/network_status_peer.h"
+#include "tests/document/status_doc_bench.h"
 #include "tests/document/status_fixture.h"
 #include "tests/platform/temp_folder.h"
 
@@ -32,34 +31,18 @@ using Peer = NetworkStatusTestPeer;
 
 const std::string kName = "Web";
 
-class Reconnect : public ::testing::Test {
+class Reconnect : public StatusDocBench {
  protected:
   void SetUp() override {
-    live_ = dalLiveBlocks();
-    platform::SetProgramFolder(QORWW_BIN_DIR);
-    module_ = platform::LoadResourceLibrary("qorww_RC.DLL");
-    platform::SetCurrentResourceModule(module_);
-    ASSERT_TRUE(log_.Open("Test"));
+    StatusDocBench::SetUp();
+    if (HasFatalFailure()) return;
     config_.GprsReConnectTime = 60;
     config_.GprsAPNReTryTime = 1;
     ui_.hasStatusView = true;
     Make();
   }
-  void TearDown() override {
-    doc_.reset();
-    platform::SetCurrentResourceModule(nullptr);
-    platform::FreeResourceLibrary(module_);
-    platform::SetProgramFolder({});
-    EXPECT_EQ(dalLiveBlocks(), live_);
-  }
   void Make() {
-    doc_.reset();
-    maker_.log.clear();
-    doc_ = std::make_unique<CGuiDoc>(ui_, maker_, config_, false);
-    doc_->SetEventLog(&log_);
-    doc_->SetOptions(&options_);
-    Peer::SetState(*doc_, GUIDOC_READY);
-    pump_ = std::make_unique<StatusPump>(maker_);
+    MakeDocument();
     link().recentConnectionName = kName;
     Covered(true);
     doc_->OnConnectionStatus(5);  // known to be down
@@ -105,20 +88,6 @@ class Reconnect : public ::testing::Test {
       return l.rfind(prefix, 0) == 0;
     }));
   }
-  std::vector<std::string> LogLines() { return EventLogLinesSince(log_, &seen_); }
-
-  size_t live_ = 0;
-  platform::ResModuleHandle module_;
-  testutil::TempFolder temp_;
-  testutil::ScopedEnv tempEnv_{"TEMP", temp_.Path().c_str()};
-  CEventLog log_;
-  size_t seen_ = 0;
-  CModemConfig config_;
-  COptions options_;
-  FakeGuiDocUi ui_;
-  FakeGuiDocMaker maker_;
-  std::unique_ptr<CGuiDoc> doc_;
-  std::unique_ptr<StatusPump> pump_;
 };
 
 TEST_F(Reconnect, ConnectedStatusEveryTickChangesTheLineOnlyWhenCoverageGoesOrComes) {

@@ -24,7 +24,7 @@
 #include "tests/document/fake_gui_doc_parts.h"
 #include "tests/document/fake_gui_doc_ui.h"
 #include "tests/document/fake_link.h"
-#include "tests/document/number_chars_library.h"
+#include "tests/shipped_resources.h"
 
 using namespace doctest;
 
@@ -103,7 +103,7 @@ class GuiDocSmsSend : public ::testing::Test {
     return false;
   }
 
-  NumberCharsLibrary texts_;  // the shipped resource library
+  testutil::ShippedResources texts_;  // the shipped resource library
   FakeGuiDocUi ui_;
   FakeGuiDocMaker maker_;
   CModemConfig config_;

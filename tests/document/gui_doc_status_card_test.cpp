@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,16 +16,16 @@
 #include "document/dal_data_mgr.h"
 #include "document/gui_doc.h"
 #include "platform/clock.h"
-#include "platform/folders.h"
-#include "platform/resources.h"
 #include "sim/card.h"
 #include "tests/dal/pair_card.h"
+#include "tests/document/card_lines.h"
 #include "tests/document/dal_card_link.h"
 #include "tests/document/fake_gui_doc_parts.h"
 #include "tests/document/fake_gui_doc_ui.h"
 #include "tests/document/network_status_peer.h"
 #include "tests/document/status_fixture.h"
 #include "tests/platform/temp_folder.h"
+#include "tests/shipped_resources.h"
 
 using namespace doctest;
 
@@ -37,9 +36,6 @@ constexpr const char* kCtrl = "qorww_CTRL0";
 class StatusOnCard : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SetProgramFolder(QORWW_BIN_DIR);
-    module_ = platform::LoadResourceLibrary("qorww_RC.DLL");
-    platform::SetCurrentResourceModule(module_);
     ASSERT_TRUE(log_.Open("Card"));
     dal_test::UseTestDeviceMap();
     card_->SetRegistration(1, 1);
@@ -51,12 +47,7 @@ class StatusOnCard : public ::testing::Test {
     NetworkStatusTestPeer::SetState(*doc_, GUIDOC_READY);
     card_->ClearReceived();
   }
-  void TearDown() override {
-    doc_.reset();
-    platform::SetCurrentResourceModule(nullptr);
-    platform::FreeResourceLibrary(module_);
-    platform::SetProgramFolder({});
-  }
+  void TearDown() override { doc_.reset(); }
   void Refresh() {
     doc_->UpdateStatusFromCard();
     ASSERT_TRUE(link_.PumpUntilIdle());
@@ -75,14 +66,7 @@ class StatusOnCard : public ::testing::Test {
   std::vector<std::string> LogLines() { return EventLogLinesSince(log_, &seen_); }
   // The command lines the card received since the last call.
   std::vector<std::string> Lines() {
-    std::vector<std::string> out;
-    std::istringstream in(card_->Received(kCtrl));
-    card_->ClearReceived();
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) out.push_back(line);
-    }
-    return out;
+    return doctest::TakeReceivedLines(*card_, kCtrl);
   }
   static bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -91,7 +75,6 @@ class StatusOnCard : public ::testing::Test {
   platform::ScopedManualClock clock_;
   e2e::ClockDriver clockDriver_{clock_.get()};
   sim::ScopedCard card_;
-  platform::ResModuleHandle module_;
   testutil::TempFolder temp_;
   testutil::ScopedEnv tempEnv_{"TEMP", temp_.Path().c_str()};
   CEventLog log_;
@@ -102,6 +85,8 @@ class StatusOnCard : public ::testing::Test {
   FakeGuiDocMaker maker_;
   DalCardLink link_{nullptr};  // closes the DAL after the document has gone
   std::unique_ptr<CGuiDoc> doc_;
+  // Last: the texts are current from after the configuration is made until the test's end.
+  testutil::ShippedResources texts_;
 };
 
 TEST_F(StatusOnCard, RegistrationAndSignalChangesReachTheTextsAndTheLog) {

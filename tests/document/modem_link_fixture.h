@@ -226,6 +226,16 @@ class LinkBench : public ::testing::Test {
     platform::SetProgramFolder({});
   }
   void Ini(const std::string& text) { prog_.Write("modems.ini", text); }
+  // This modems.ini in this test's program folder, and `config` made afresh over it and
+  // loaded as at the program's start: a configuration takes the file's path and sections
+  // when it is made, and one made while the shipped texts were being loaded (with the
+  // build's program folder) would read the build's file.
+  void Configure(CModemConfig& config, const std::string& ini) {
+    platform::SetProgramFolder(prog_.Path());
+    Ini(ini);
+    config = CModemConfig();
+    config.Load("");
+  }
   // Builds the document and the link; the configuration is read as at the program's start
   // (its default section).
   void Start() {

@@ -5,7 +5,6 @@
 // the way from Open to the first PIN event.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "sim/card.h"
 #include "sim/card_devices.h"
 #include "tests/dal/e2e_client.h"
+#include "tests/document/card_lines.h"
 #include "tests/document/fake_link.h"
 #include "tests/document/modem_link_fixture.h"
 
@@ -166,14 +166,7 @@ class ModemLinkOnCard : public LinkBench {
   }
   // The command lines the card received since the last call.
   std::vector<std::string> Lines() {
-    std::vector<std::string> out;
-    std::istringstream in(card_->Received("qorww_CTRL0"));
-    card_->ClearReceived();
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) out.push_back(line);
-    }
-    return out;
+    return doctest::TakeReceivedLines(*card_, "qorww_CTRL0");
   }
   bool Idle() { return !CDalDataMgr::IsBusy() && !doc_->events.empty(); }
 

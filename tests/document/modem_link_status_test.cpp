@@ -10,7 +10,7 @@
 #include "dun/layer_state.h"
 #include "platform/ras/ras.h"
 #include "tests/document/modem_link_fixture.h"
-#include "tests/document/number_chars_library.h"
+#include "tests/shipped_resources.h"
 
 using namespace linktest;
 
@@ -58,7 +58,7 @@ TEST_F(ModemLinkStatus, StatusReachesTheDocumentOnlyWhileItExists) {
 }
 
 TEST_F(ModemLinkStatus, ErrorTextNamesTheCodeWithTheRemoteAccessOrTheSystemText) {
-  doctest::NumberCharsLibrary texts;  // string 32907 "Error"
+  testutil::ShippedResources texts;  // string 32907 "Error"
   ASSERT_TRUE(texts.Loaded());
   Start();
   char rasText[256];

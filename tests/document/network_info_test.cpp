@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "platform/trace.h"
 #include "sim/card.h"
 #include "tests/dal/pair_card.h"
+#include "tests/document/card_lines.h"
 #include "tests/document/dal_card_link.h"
 
 using namespace doctest;
@@ -71,14 +71,7 @@ class NetworkInfoOnCard : public ::testing::Test {
   }
   // The command lines the card received since the last call.
   std::vector<std::string> Lines() {
-    std::vector<std::string> out;
-    std::istringstream in(card_->Received(kCtrl));
-    card_->ClearReceived();
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) out.push_back(line);
-    }
-    return out;
+    return doctest::TakeReceivedLines(*card_, kCtrl);
   }
   int CardFormat() {
     auto lock = card_->Lock();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "platform/trace.h"
 #include "sim/card.h"
 #include "tests/dal/pair_card.h"
+#include "tests/document/card_lines.h"
 #include "tests/document/dal_card_link.h"
 
 using namespace doctest;
@@ -53,14 +53,7 @@ class SimBookOnCard : public ::testing::Test {
   // Runs what is queued, then the command lines the card received meanwhile.
   std::vector<std::string> Lines() {
     EXPECT_TRUE(link_.PumpUntilIdle());
-    std::vector<std::string> out;
-    std::istringstream in(card_->Received(kCtrl));
-    card_->ClearReceived();
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) out.push_back(line);
-    }
-    return out;
+    return doctest::TakeReceivedLines(*card_, kCtrl);
   }
   // A book as read from the card: entries at the given SIM indexes of `total` slots.
   void LoadBook(CPhoneBookSim& book, const std::vector<int>& indexes, int total) {

@@ -9,10 +9,8 @@
 #include "document/phone_book.h"
 #include "document/phone_book_file.h"
 #include "platform/atomic_file.h"
-#include "tests/document/number_chars_library.h"
 #include "tests/platform/temp_folder.h"
-
-using namespace doctest;
+#include "tests/shipped_resources.h"
 
 namespace {
 
@@ -119,7 +117,7 @@ TEST(PhoneBook, MatchNumberTakesTheLongestSharedTailBelowTheWholeNumber) {
 
 class PhoneBookFileTest : public ::testing::Test {
  protected:
-  NumberCharsLibrary library_;
+  testutil::ShippedResources library_;  // the number characters that the import keeps
   testutil::TempFolder dir_;
 };
 

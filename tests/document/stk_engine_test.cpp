@@ -7,7 +7,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,11 +23,12 @@
 #include "sim/card.h"
 #include "sim/sim_stk.h"
 #include "tests/dal/pair_card.h"
+#include "tests/document/card_lines.h"
 #include "tests/document/dal_card_link.h"
 #include "tests/document/fake_gui_doc_parts.h"
 #include "tests/document/fake_gui_doc_ui.h"
-#include "tests/document/shipped_texts.h"
 #include "tests/document/stk_card_session.h"
+#include "tests/shipped_resources.h"
 
 using namespace doctest;
 
@@ -70,14 +70,7 @@ class StkSession : public ::testing::Test {
   // Runs what is queued; the toolkit lines the card received meanwhile (without "AT").
   Lines CardGot() {
     EXPECT_TRUE(Link().RunUntil([] { return true; }));
-    Lines out;
-    std::istringstream in(card_->Received(kCtrl));
-    card_->ClearReceived();
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.rfind("AT*MT", 0) == 0) out.push_back(line.substr(2));
-    }
-    return out;
+    return doctest::TakeToolkitLines(*card_, kCtrl);
   }
   // What the engine asked of the windows since the last look.
   Lines Ui() {
@@ -102,7 +95,7 @@ class StkSession : public ::testing::Test {
     EXPECT_EQ(CardGot(), Lines{"*MTMENU?"});
   }
 
-  ShippedTexts texts_;
+  testutil::ShippedResources texts_;
   platform::ScopedManualClock clock_;
   e2e::ClockDriver clockDriver_{clock_.get()};
   platform::TraceCapture trace_;

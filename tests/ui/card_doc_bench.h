@@ -8,7 +8,6 @@
 
 #include <functional>
 
-#include "platform/folders.h"
 #include "tests/document/card_doc_fixture.h"
 #include "tests/ui/gui_test_env.h"
 
@@ -17,11 +16,10 @@ namespace uitest {
 class CardDocBench : public doctest::CardDocBench {
  protected:
   CardDocBench() {
-    platform::SetProgramFolder(prog_.Path());  // the library is loaded; modems.ini is here
-    Ini("[Default]\r\nTitle=Kallivo\r\nDriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\n"
-        "SupportURL=https://www.quillon.example/support\r\nCardType=3\r\n"
-        "[RV40 GPRS Card]\r\nTitle=Kallivo\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
-    config_.Load("");
+    Configure(config_,
+              "[Default]\r\nTitle=Kallivo\r\nDriverInterface=qorww_CTRL0\r\nDriverLegacyInterface=qorww_CTRL0\r\n"
+              "SupportURL=https://www.quillon.example/support\r\nCardType=3\r\n"
+              "[RV40 GPRS Card]\r\nTitle=Kallivo\r\nAdapter=Quillon Wireless WAN Adapter\r\n");
   }
 
   // The document, made on first use and not started (its state is not READY).

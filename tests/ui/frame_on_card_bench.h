@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,10 +53,7 @@ class FrameOnCardBench : public linktest::LinkBench {
   }
 
   // modems.ini, read as at the program's start.
-  void Configure(const std::string& ini) {
-    Ini(ini);
-    config_.Load("");
-  }
+  void Configure(const std::string& ini) { LinkBench::Configure(config_, ini); }
 
   void OpenFrame(const wxRect* workArea = nullptr) {
     frame_ = new RecordingFrame(
@@ -101,6 +99,26 @@ class FrameOnCardBench : public linktest::LinkBench {
     }
     return false;
   }
+
+  // Real time and the test's clock from its making, for the start-up times the tests print.
+  class StartupTimer {
+   public:
+    explicit StartupTimer(platform::ManualClock& clock) : clock_(clock) {}
+    // "<what>: <real> ms (<test clock> ms on the test's clock<note>)".
+    void Print(const char* what, const char* note = "") const {
+      using std::chrono::duration_cast;
+      using std::chrono::milliseconds;
+      const auto realMs = duration_cast<milliseconds>(std::chrono::steady_clock::now() - real_).count();
+      const auto virtualMs = duration_cast<milliseconds>(clock_.SteadyNow() - virtual_).count();
+      std::printf("%s: %lld ms (%lld ms on the test's clock%s)\n", what, static_cast<long long>(realMs),
+                  static_cast<long long>(virtualMs), note);
+    }
+
+   private:
+    platform::ManualClock& clock_;
+    std::chrono::steady_clock::time_point real_ = std::chrono::steady_clock::now();
+    platform::SteadyTime virtual_ = clock_.SteadyNow();
+  };
 
   ShippedResources resources_;
   platform::ScopedManualClock clock_;

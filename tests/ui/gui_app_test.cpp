@@ -21,12 +21,11 @@
 #include "platform/messages/message_folder.h"
 #include "platform/messages/message_receiver.h"
 #include "platform/messages/program_windows.h"
-#include "common/options.h"
-#include "platform/app_profile.h"
 #include "platform/process.h"
 #include "tests/platform/peer_process.h"
 #include "tests/platform/temp_folder.h"
 #include "tests/ui/gui_test_env.h"
+#include "tests/ui/manager_process.h"
 #include "ui/app_deferred_work.h"
 #include "ui/command_ids.h"
 #include "ui/dlg_base.h"
@@ -243,16 +242,8 @@ std::optional<int> WaitForEnd(pid_t pid) {
 
 TEST_F(SingleInstanceTest, StartedWithTheSystemWhileAutomaticStartIsOffEndsAtOnce) {
   testutil::ScopedEnv data("XDG_DATA_HOME", (base_.Path() / "data").c_str());
-  // The preference as the manager's profile holds it (written in a child, so that this
-  // process keeps no hive open).
-  pid_t writer = fork();
-  if (writer == 0) {
-    platform::SetProfileRegistryKey("Quillon", "Kallivo");
-    _exit(platform::WriteProfileInt(kOptionsSection, "AutoLaunch", 0) ? 0 : 1);
-  }
-  int status = -1;
-  ASSERT_EQ(waitpid(writer, &status, 0), writer);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // The preference as the manager's profile holds it.
+  ASSERT_TRUE(uitest::WriteManagerPreferences({{"AutoLaunch", 0}}));
 
   auto pid = platform::SpawnProcess({std::string(QORWW_BIN_DIR) + "/qorwwmgr", "/Startup"});
   ASSERT_TRUE(pid);

@@ -6,8 +6,6 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
-#include "platform/folders.h"
-#include "platform/resources.h"
 #include "ui/modal_loop.h"
 #include "ui/screenshot.h"
 
@@ -49,8 +47,6 @@ class WxEnvironment : public testing::Environment {
 
 [[maybe_unused]] testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new WxEnvironment);
 
-platform::ResModuleHandle g_library = nullptr;
-
 }  // namespace
 
 std::filesystem::path ScreenshotPath(const std::string& name) {
@@ -90,21 +86,6 @@ int RunModalWith(wxDialog& dialog, std::function<void(wxDialog&)> act) {
     }
   });
   return ui::RunModal(dialog);
-}
-
-ShippedResources::ShippedResources() {
-  platform::SetProgramFolder(QORWW_BIN_DIR);
-  std::string error;
-  g_library = platform::LoadResourceLibrary("qorww_RC.DLL", &error);
-  EXPECT_NE(g_library, nullptr) << error;
-  platform::SetCurrentResourceModule(g_library);
-}
-
-ShippedResources::~ShippedResources() {
-  platform::SetCurrentResourceModule(nullptr);
-  platform::FreeResourceLibrary(g_library);
-  g_library = nullptr;
-  platform::SetProgramFolder({});
 }
 
 }  // namespace uitest

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/shipped_resources.h"
 #include "ui/modal_loop.h"
 
 namespace uitest {
@@ -33,13 +34,7 @@ void Click(wxWindow& window, int id);
 void Pump();
 
 // Makes the shipped resource library current while it lives.
-class ShippedResources {
- public:
-  ShippedResources();
-  ~ShippedResources();
-  ShippedResources(const ShippedResources&) = delete;
-  ShippedResources& operator=(const ShippedResources&) = delete;
-};
+using testutil::ShippedResources;
 
 // Cancels each connection wizard that opens while it lives, as a user would who does not
 // want one now (the frame offers the wizard when the status view first shows and nothing is

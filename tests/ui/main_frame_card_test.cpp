@@ -7,8 +7,6 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-#include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -32,6 +30,7 @@
 #include "ui/main_frame_layout.h"
 #include "ui/modal_loop.h"
 #include "ui/status_view.h"
+#include "ui/tray_backend.h"
 #include "ui/wx_text.h"
 
 namespace {
@@ -91,24 +90,23 @@ TEST_F(MainFrameOnCard, StartsAsksForThePinReachesReadyAndShowsTheStatusView) {
   });
   typist.Start(50);
 
-  const auto realStart = std::chrono::steady_clock::now();
-  const auto virtualStart = clock_.get().SteadyNow();
+  const StartupTimer timer(clock_.get());
   ASSERT_TRUE(frame_->StartCard(false));
   ASSERT_TRUE(RunUntil([&] { return frame_->ReadyOnce() || doc_->IsTerminated(); }))
       << "state " << doc_->GetState();
   typist.Stop();
   ASSERT_TRUE(frame_->ReadyOnce()) << "state " << doc_->GetState();
-  const auto realMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - realStart).count();
-  const auto virtualMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(clock_.get().SteadyNow() - virtualStart).count();
-  std::printf("Start-up to READY on the simulated card: %lld ms (%lld ms on the test's clock, with the 2 s hold)\n",
-              static_cast<long long>(realMs), static_cast<long long>(virtualMs));
+  timer.Print("Start-up to READY on the simulated card", ", with the 2 s hold");
 
   EXPECT_EQ(prompts, 1);
   EXPECT_EQ(doc_->GetState(), GUIDOC_READY);
   EXPECT_TRUE(frame_->IsShown());
   EXPECT_TRUE(frame_->IsStatusViewActive());
+  // The card's model as this test configured it: its title, and no WLAN (the status form
+  // without the WLAN panel, the plain main bar).
+  EXPECT_EQ(ui::FromWx(frame_->GetTitle()).rfind("Kallivo RV40 - ", 0), 0u) << frame_->GetTitle();
+  EXPECT_EQ(ui::StatusView::DialogId(), 115u);
+  EXPECT_EQ(frame_->MainToolBarId(), ui::kMainToolBar);
   EXPECT_EQ(frame_->Splash(), nullptr);
   EXPECT_TRUE(frame_->boxes.empty()) << frame_->boxes.front();
   {
@@ -132,6 +130,8 @@ TEST_F(MainFrameOnCard, CardPulledAndPluggedInAgainIsOpenedAgain) {
   ASSERT_TRUE(frame_->StartCard(false));
   ASSERT_TRUE(RunUntil([&] { return frame_->ReadyOnce() || doc_->IsTerminated(); })) << doc_->GetState();
   ASSERT_EQ(doc_->GetState(), GUIDOC_READY);
+  ASSERT_TRUE(frame_->IsShown());
+  const wxString readyTitle = frame_->GetTitle();
 
   card_->Pull();
   ASSERT_TRUE(RunUntil([&] { return reopenRequest_ || finalCloses_ != 0; })) << "state " << doc_->GetState();
@@ -140,21 +140,34 @@ TEST_F(MainFrameOnCard, CardPulledAndPluggedInAgainIsOpenedAgain) {
   Reopen();
   EXPECT_EQ(doc_->GetState(), GUIDOC_WAIT_CARD);
   EXPECT_EQ(frame_->GetTitle(), "Background");
+  EXPECT_FALSE(frame_->IsShown());
+  EXPECT_EQ(frame_->ActiveViewKind(), ui::MainView::kNone) << "the views went with the document";
 
+  // The card back: once it is ready the status view is made again for the new document,
+  // and the window that waited hidden comes back by itself when there is no tray to open it
+  // from (the virtual display has none).
+  const bool shownAgain = !ui::IsTrayAvailable();
   card_->Plug();
-  ASSERT_TRUE(RunUntil([&] { return doc_->GetState() == GUIDOC_READY && !frame_->KillTimer(4); }))
-      << "state " << doc_->GetState();
+  const auto windowBack = [&] {
+    return doc_->GetState() == GUIDOC_READY && frame_->IsStatusViewActive() && frame_->IsShown() == shownAgain;
+  };
+  ASSERT_TRUE(RunUntil([&] { return windowBack() || doc_->IsTerminated() || finalCloses_ != 0; }))
+      << "state " << doc_->GetState() << ", shown " << frame_->IsShown() << ", view "
+      << static_cast<int>(frame_->ActiveViewKind());
+  ASSERT_TRUE(windowBack()) << "state " << doc_->GetState();
+  ASSERT_NE(frame_->ActiveViewWindow(), nullptr);
+  EXPECT_TRUE(frame_->ActiveViewWindow()->IsShown());
+  EXPECT_EQ(frame_->GetTitle(), readyTitle);
+  EXPECT_EQ(frame_->Splash(), nullptr);
   EXPECT_TRUE(frame_->CardPresent());
   EXPECT_EQ(finalCloses_, 0);
+  uitest::Screenshot(frame_, "main_frame_card_plugged_again");
 }
 
 // With WLAN: the status view takes the form with the WLAN panel, the WLAN radio item
 // follows the radio item and the main bar is the WLAN one.
 TEST_F(MainFrameOnCard, WithWlanTheStatusFormHasItsPanelAndTheRadioItemsFollowEachOther) {
   uitest::WizardCloser wizards;  // nothing is stored: the frame offers its wizard
-  // This test's own modems.ini (the configuration was made before the program folder was
-  // set, so it names the build's).
-  config_.IniPath = (platform::ProgramFolder() / "modems.ini").string();
   Configure("[Default]\r\nTitle=Kallivo\r\nName=RV40 GPRS Card\r\nDriverInterface=qorww_CTRL0\r\n"
             "DriverLegacyInterface=qorww_CTRL0\r\nSupportWireless=1\r\nSupportSimToolkit=0\r\n"
             "[RV40 GPRS Card]\r\nAdapter=Quillon Wireless WAN Adapter\r\nSupportWireless=1\r\nSupportSimToolkit=0\r\n");

@@ -7,8 +7,6 @@
 #include <wx/combobox.h>
 #include <wx/stattext.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -92,17 +90,11 @@ TEST_F(ManagerOnCard, StartsConnectsLosesTheCarrierReconnectsAndShutsDown) {
   OpenFrame();
 
   // ---- start to READY, the status view shown
-  const auto realStart = std::chrono::steady_clock::now();
-  const auto virtualStart = clock_.get().SteadyNow();
+  const StartupTimer timer(clock_.get());
   ASSERT_TRUE(frame_->StartCard(false));
   ASSERT_TRUE(RunUntil([&] { return frame_->ReadyOnce() || doc_->IsTerminated(); })) << "state " << doc_->GetState();
   ASSERT_EQ(doc_->GetState(), GUIDOC_READY);
-  const auto realMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - realStart).count();
-  const auto virtualMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(clock_.get().SteadyNow() - virtualStart).count();
-  std::printf("Manager start-up to READY on the simulated card: %lld ms (%lld ms on the test's clock)\n",
-              static_cast<long long>(realMs), static_cast<long long>(virtualMs));
+  timer.Print("Manager start-up to READY on the simulated card");
   ASSERT_TRUE(frame_->IsShown());
   ui::StatusView* view = View();
   ASSERT_NE(view, nullptr) << "the status view is the first one shown";

@@ -5,9 +5,6 @@
 // start-up time to READY is printed. A pty answers no driver I/O controls, so the GPRS
 // connect runs only on the in-process card (manager_card_test.cpp).
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,20 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 
-#include "common/options.h"
-#include "platform/app_profile.h"
 #include "platform/messages/program_windows.h"
 #include "platform/message_target.h"
 #include "tests/dal/rv40sim_process.h"
-#include "tests/platform/registry_test_util.h"
-#include "tests/platform/temp_folder.h"
 #include "tests/ui/gui_test_env.h"
-
-extern char** environ;
+#include "tests/ui/manager_process.h"
 
 namespace {
 
@@ -39,71 +29,12 @@ constexpr const char* kManagerClass = "qorww-Manager-Class";
 
 class ManagerOnPty : public ::testing::Test {
  protected:
-  ManagerOnPty()
-      : runtime_(base_.Path() / "run"),
-        temp_(base_.Path() / "tmp"),
-        runtimeEnv_("XDG_RUNTIME_DIR", runtime_.c_str()),
-        tempEnv_("TEMP", temp_.c_str()),
-        traceEnv_("QORWW_TRACE", "1") {
-    fs::create_directory(runtime_);
-    fs::create_directory(temp_);
-  }
   ~ManagerOnPty() override {
-    if (manager_ > 0 && waitpid(manager_, nullptr, WNOHANG) == 0) {
-      kill(manager_, SIGKILL);
-      waitpid(manager_, nullptr, 0);
-    }
+    manager_.Kill();
     sim_.Stop();
   }
 
-  // The preferences as the manager's profile holds them, written in a child so that this
-  // process keeps no hive open.
-  static bool WritePreferences() {
-    pid_t writer = fork();
-    if (writer == 0) {
-      platform::SetProfileRegistryKey("Quillon", "Kallivo");
-      bool ok = true;
-      for (const auto& [name, value] : {std::pair<const char*, int>{"Confirm", 0}, {"SuppressFwPrompt", 1},
-                                        {"RadioAutoOn", 1}, {"RadioAskMe", 0}, {"Splash", 0}})
-        ok = platform::WriteProfileInt(kOptionsSection, name, value) && ok;
-      _exit(ok ? 0 : 1);
-    }
-    int status = -1;
-    return waitpid(writer, &status, 0) == writer && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-
-  // The manager with its trace (standard error) in a file.
-  bool StartManager() {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 2, trace_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string program = std::string(QORWW_BIN_DIR) + "/qorwwmgr";
-    char* argv[] = {program.data(), nullptr};
-    const int rc = posix_spawn(&manager_, program.c_str(), &fa, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&fa);
-    return rc == 0;
-  }
-  std::string Trace() const {
-    std::stringstream text;
-    text << std::ifstream(trace_).rdbuf();
-    return text.str();
-  }
-  // Real time, bounded.
-  template <class F>
-  static bool WaitFor(F done, int timeoutMs) {
-    const auto end = steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-      if (steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
-  std::optional<int> ExitCode() {
-    int status = 0;
-    if (waitpid(manager_, &status, WNOHANG) != manager_) return std::nullopt;
-    manager_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  std::string Trace() const { return manager_.Trace(); }
 
   // The first top-level window whose title begins with `title`, as PNG (the X tools).
   static bool CaptureWindowOf(const std::string& title, const fs::path& png) {
@@ -114,35 +45,30 @@ class ManagerOnPty : public ::testing::Test {
     return std::system(command.c_str()) == 0 && fs::exists(png);
   }
 
-  regtest::TempRegistryHome home_;
-  testutil::TempFolder base_;
-  fs::path runtime_, temp_;
-  testutil::ScopedEnv runtimeEnv_, tempEnv_, traceEnv_;
-  fs::path trace_ = base_.Path() / "trace.txt";
+  uitest::ManagerProcess manager_;
   ptytest::Rv40Sim sim_;
-  pid_t manager_ = -1;
 };
 
 TEST_F(ManagerOnPty, StartsToReadyOnThePtysAndEndsAtClose) {
   std::string error;
   ASSERT_TRUE(sim_.Start({}, &error)) << error;
-  std::ofstream(home_.Root() / "devices.ini") << "[Devices]\r\nqorww_CTRL0=" << sim_.Path("qorww_CTRL0")
-                                               << "\r\nqorww_LOG0=" << sim_.Path("qorww_LOG0")
-                                               << "\r\nqorww_PASSTHRU0=" << sim_.Path("qorww_PASSTHRU0") << "\r\n";
-  ASSERT_TRUE(WritePreferences());
+  std::ofstream(manager_.Root() / "devices.ini") << "[Devices]\r\nqorww_CTRL0=" << sim_.Path("qorww_CTRL0")
+                                                  << "\r\nqorww_LOG0=" << sim_.Path("qorww_LOG0")
+                                                  << "\r\nqorww_PASSTHRU0=" << sim_.Path("qorww_PASSTHRU0") << "\r\n";
+  ASSERT_TRUE(uitest::WriteManagerPreferences(
+      {{"Confirm", 0}, {"SuppressFwPrompt", 1}, {"RadioAutoOn", 1}, {"RadioAskMe", 0}, {"Splash", 0}}));
 
   const auto start = steady_clock::now();
-  ASSERT_TRUE(StartManager());
-  const bool ready = WaitFor(
-      [&] { return Trace().find("state=\"GUIDOC_READY\"") != std::string::npos || waitpid(manager_, nullptr, WNOHANG) != 0; },
-      60000);
+  ASSERT_TRUE(manager_.Start());
+  const bool ready = uitest::PollUntil(
+      [&] { return Trace().find("state=\"GUIDOC_READY\"") != std::string::npos || manager_.Ended(); }, 60000);
   ASSERT_TRUE(ready && Trace().find("state=\"GUIDOC_READY\"") != std::string::npos) << Trace();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - start).count();
   std::printf("Manager start-up to READY on rv40sim's ptys: %lld ms (real time, from the process start)\n",
               static_cast<long long>(ms));
   // What the manager shows at READY, taken from the display (the window is another program's).
   const fs::path shot = uitest::ScreenshotPath("manager_pty_ready");
-  EXPECT_TRUE(WaitFor([&] { return CaptureWindowOf("Kallivo - ", shot); }, 10000)) << shot;
+  EXPECT_TRUE(uitest::PollUntil([&] { return CaptureWindowOf("Kallivo - ", shot); }, 10000)) << shot;
   // The radio was turned on through the pty.
   std::string status;
   ASSERT_TRUE(sim_.Do("", &status));
@@ -151,10 +77,10 @@ TEST_F(ManagerOnPty, StartsToReadyOnThePtysAndEndsAtClose) {
   // The close from outside, as another program sends it: the manager shuts down and ends.
   std::optional<platform::ProgramWindow> window = platform::FindProgramWindow(kManagerClass, std::nullopt);
   ASSERT_TRUE(window) << "the manager's window is not found";
-  EXPECT_EQ(window->pid, manager_);
+  EXPECT_EQ(window->pid, manager_.Pid());
   ASSERT_TRUE(platform::PostProgramMessage(*window, platform::kWmClose, 0, 0));
-  std::optional<int> code;
-  EXPECT_TRUE(WaitFor([&] { return (code = ExitCode()).has_value(); }, 30000)) << Trace();
+  const std::optional<int> code = manager_.WaitForExit(30000);
+  EXPECT_TRUE(code.has_value()) << Trace();
   EXPECT_EQ(code, 0) << Trace();
   // The shutdown ran its course on the card: the radio off, the link synchronised.
   EXPECT_NE(Trace().find("DAL synchronized on shutdown"), std::string::npos) << Trace();

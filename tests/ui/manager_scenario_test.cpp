@@ -9,10 +9,6 @@
 // Another process runs here, so the waits are in real time: each is bounded (generously, the
 // machine is loaded) and polls; the time of every step is printed.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,21 +16,16 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "common/options.h"
-#include "platform/app_profile.h"
 #include "tests/dal/rv40sim_process.h"
-#include "tests/platform/registry_test_util.h"
 #include "tests/platform/temp_folder.h"
 #include "tests/ui/automation_client.h"
 #include "tests/ui/gui_test_env.h"
-
-extern char** environ;
+#include "tests/ui/manager_process.h"
 
 namespace {
 
@@ -80,75 +71,35 @@ struct WindowRow {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The built manager as a child process with its own registry home, runtime folder and
-// trace file, and the person at its automation channel.
+// The built manager as a child process (its own registry home, runtime folder and trace
+// file), and the person at its automation channel.
 class ManagerScenarioBase : public ::testing::Test {
  protected:
-  ManagerScenarioBase()
-      : runtime_(base_.Path() / "run"),
-        temp_(base_.Path() / "tmp"),
-        socket_(base_.Path() / "automation.sock"),
-        runtimeEnv_("XDG_RUNTIME_DIR", runtime_.c_str()),
-        tempEnv_("TEMP", temp_.c_str()),
-        traceEnv_("QORWW_TRACE", "1"),
-        automationEnv_("QORWW_AUTOMATION", socket_.c_str()) {
-    fs::create_directory(runtime_);
-    fs::create_directory(temp_);
-  }
   ~ManagerScenarioBase() override {
-    if (manager_ > 0 && waitpid(manager_, nullptr, WNOHANG) == 0) {
-      kill(manager_, SIGKILL);
-      waitpid(manager_, nullptr, 0);
-    }
+    manager_.Kill();
     // The manager's trace is kept beside the screenshots, for a look at what it did.
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::error_code ec;
-    if (test && fs::exists(trace_, ec))
-      fs::copy_file(trace_, uitest::ScreenshotPath(test->name()).replace_extension(".trace.txt"),
+    if (test && fs::exists(manager_.TracePath(), ec))
+      fs::copy_file(manager_.TracePath(), uitest::ScreenshotPath(test->name()).replace_extension(".trace.txt"),
                     fs::copy_options::overwrite_existing, ec);
   }
 
-  // The preferences as the manager's profile holds them, written first (in a child, so that
-  // this process keeps no hive open) so that no question stops the person: no exit or
-  // disconnect question, no firmware prompt, the radio on at start, no splash.
-  static bool WritePreferences() {
-    pid_t writer = fork();
-    if (writer == 0) {
-      platform::SetProfileRegistryKey("Quillon", "Kallivo");
-      bool ok = true;
-      for (const auto& [name, value] :
-           {std::pair<const char*, int>{"Confirm", 0}, {"SuppressFwPrompt", 1}, {"RadioAutoOn", 1}, {"RadioAskMe", 0},
-            {"Splash", 0}, {"ConfirmDisconnect", 0}})
-        ok = platform::WriteProfileInt(kOptionsSection, name, value) && ok;
-      _exit(ok ? 0 : 1);
-    }
-    int status = -1;
-    return waitpid(writer, &status, 0) == writer && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-
-  // Starts the manager (its trace, standard error, into a file) and connects to its channel.
+  // Starts the manager and connects to its channel. The preferences are written first so
+  // that no question stops the person: no exit or disconnect question, no firmware prompt,
+  // the radio on at start, no splash.
   void Launch() {
-    ASSERT_TRUE(WritePreferences());
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 2, trace_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string program = std::string(QORWW_BIN_DIR) + "/qorwwmgr";
-    char* argv[] = {program.data(), nullptr};
+    ASSERT_TRUE(uitest::WriteManagerPreferences({{"Confirm", 0}, {"SuppressFwPrompt", 1}, {"RadioAutoOn", 1},
+                                                 {"RadioAskMe", 0}, {"Splash", 0}, {"ConfirmDisconnect", 0}}));
     started_ = steady_clock::now();
-    const int rc = posix_spawn(&manager_, program.c_str(), &fa, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&fa);
-    ASSERT_EQ(rc, 0) << program;
+    ASSERT_TRUE(manager_.Start()) << QORWW_BIN_DIR << "/qorwwmgr";
     ASSERT_TRUE(client_.Connect(socket_.string(), kStartMs)) << "no automation channel at " << socket_ << "\n"
                                                              << Trace();
     stepStart_ = steady_clock::now();
     std::printf("scenario: channel open %lld ms after the start\n", static_cast<long long>(MsSince(started_)));
   }
 
-  std::string Trace() const {
-    std::stringstream text;
-    text << std::ifstream(trace_).rdbuf();
-    return text.str();
-  }
+  std::string Trace() const { return manager_.Trace(); }
   static long long MsSince(steady_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - t).count();
   }
@@ -384,17 +335,7 @@ class ManagerScenarioBase : public ::testing::Test {
   // File > Exit: the manager shuts down and ends with 0.
   void Quit() {
     Ask("quit");
-    std::optional<int> code;
-    const auto end = steady_clock::now() + std::chrono::milliseconds(kStartMs);
-    while (!code && steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(manager_, &status, WNOHANG) == manager_) {
-        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        manager_ = -1;
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    }
+    const std::optional<int> code = manager_.WaitForExit(kStartMs);
     ASSERT_TRUE(code) << "the manager did not end\n" << Trace();
     EXPECT_EQ(*code, 0) << Trace();
     EXPECT_FALSE(fs::exists(socket_)) << "the channel's socket is removed at exit";
@@ -402,13 +343,10 @@ class ManagerScenarioBase : public ::testing::Test {
     std::printf("scenario: whole run %lld ms\n", static_cast<long long>(MsSince(started_)));
   }
 
-  regtest::TempRegistryHome home_;
-  testutil::TempFolder base_;
-  fs::path runtime_, temp_, socket_;
-  testutil::ScopedEnv runtimeEnv_, tempEnv_, traceEnv_, automationEnv_;
-  fs::path trace_ = base_.Path() / "trace.txt";
+  uitest::ManagerProcess manager_;
+  fs::path socket_ = manager_.Base() / "automation.sock";
+  testutil::ScopedEnv automationEnv_{"QORWW_AUTOMATION", socket_.c_str()};
   uitest::AutomationClient client_;
-  pid_t manager_ = -1;
   steady_clock::time_point started_, stepStart_;
 };
 
@@ -457,10 +395,7 @@ TEST_F(ManagerScenario, APersonUsesEveryPartOfTheManagerOnTheSimulatedCard) {
   // manager's trace names the level it read: -113 dBm + 2 dBm a step).
   Ask("sim signal 8");
   const auto traced = [&](const std::string& text) {
-    const auto end = steady_clock::now() + std::chrono::milliseconds(kStepMs);
-    while (!Contains(Trace(), text) && steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return Contains(Trace(), text);
+    return uitest::PollUntil([&] { return Contains(Trace(), text); }, kStepMs, 50);
   };
   EXPECT_TRUE(traced("(-97 dBm)")) << "the status refresh reads the weaker signal";
   Shot("scenario_status_weak_signal");
@@ -590,13 +525,13 @@ class ManagerScenarioOnPty : public ManagerScenarioBase {
 
 TEST_F(ManagerScenarioOnPty, PinMessageAndEntryAndTheCardPulledAndPlugged) {
   // The links keep the device map valid across a pull and plug (new ptys each time).
-  const fs::path links = base_.Path() / "ttys";
+  const fs::path links = manager_.Base() / "ttys";
   std::string error;
   ASSERT_TRUE(sim_.Start({"--pin", "4321", "--links", links.string()}, &error)) << error;
-  std::ofstream(home_.Root() / "devices.ini") << "[Devices]\r\nqorww_CTRL0=" << (links / "qorww_CTRL0").string()
-                                               << "\r\nqorww_LOG0=" << (links / "qorww_LOG0").string()
-                                               << "\r\nqorww_PASSTHRU0=" << (links / "qorww_PASSTHRU0").string()
-                                               << "\r\n";
+  std::ofstream(manager_.Root() / "devices.ini") << "[Devices]\r\nqorww_CTRL0=" << (links / "qorww_CTRL0").string()
+                                                  << "\r\nqorww_LOG0=" << (links / "qorww_LOG0").string()
+                                                  << "\r\nqorww_PASSTHRU0=" << (links / "qorww_PASSTHRU0").string()
+                                                  << "\r\n";
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_NO_FATAL_FAILURE(TypePin("4321", "pty_pin"));
   // A pty answers no driver controls, so the dial-up layer stays down and the frame offers

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "sim/card.h"
 #include "sim/sim_stk.h"
 #include "tests/dal/e2e_client.h"
+#include "tests/document/card_lines.h"
 #include "tests/document/fake_gui_doc_ui.h"
 #include "tests/document/stk_card_session.h"
 #include "tests/platform/registry_test_util.h"
@@ -75,14 +75,7 @@ class StkViewSession : public testing::Test {
   // Runs what is queued; the toolkit lines the card received meanwhile (without "AT").
   Lines CardGot() {
     EXPECT_TRUE(Link().RunUntil([] { return true; }));
-    Lines out;
-    std::istringstream in(card_->Received(stktest::kCtrl));
-    card_->ClearReceived();
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.rfind("AT*MT", 0) == 0) out.push_back(line.substr(2));
-    }
-    return out;
+    return doctest::TakeToolkitLines(*card_, stktest::kCtrl);
   }
   // The sounds asked for since the last look.
   Lines Sounds() {
