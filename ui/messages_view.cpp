@@ -20,6 +20,7 @@
 #include "ui/dialog_builder.h"
 #include "ui/dlg_lookup.h"
 #include "ui/dlg_new_message.h"
+#include "ui/icon_list_label.h"
 #include "ui/edit_commands.h"
 #include "ui/main_frame.h"
 #include "ui/main_frame_layout.h"
@@ -175,7 +176,7 @@ void MessagesView::OnInitialUpdate() {
     std::vector<std::string> names;
     LoadStringList(kFolderNames, &names);
     names.resize(kFolderCount);
-    for (int f = 0; f < kFolderCount; ++f) folders_->InsertItem(f, ToWx(names[static_cast<size_t>(f)]), f);
+    for (int f = 0; f < kFolderCount; ++f) InsertIconLabel(*folders_, f, names[static_cast<size_t>(f)], f);
     // The kept view state.
     const CGuiDoc::MessagesViewState& kept = doc_.KeptMessagesViewState();
     if (kept.kept) {
@@ -331,8 +332,7 @@ void MessagesView::UpdateFolderLabel() {
   const bool read = doc_.GetSimMessageListState() == SMS_REQ_DONE;
   const std::string label =
       SimFolderLabel(StringListItem(kFolderNames, 0), total, used, read, inbox ? inbox->CountUnread() : 0);
-  folders_->SetItem(kFolderSimInbox, 0, ToWx(label), doc_.IsSmsMailboxFull() ? kIconError : 0);
-  folders_->Arrange();  // the icon rows take the new label's width
+  SetIconLabel(*folders_, kFolderSimInbox, label, doc_.IsSmsMailboxFull() ? kIconError : 0);
   if (host_->IsActiveView(this)) host_->UpdateTitle();
 }
 
@@ -696,7 +696,7 @@ int MessagesView::RowIcon(long row) const {
 
 long MessagesView::RowData(long row) const { return static_cast<long>(list_->GetItemData(row)); }
 
-std::string MessagesView::FolderText(int folder) const { return FromWx(folders_->GetItemText(folder)); }
+std::string MessagesView::FolderText(int folder) const { return IconLabelText(*folders_, folder); }
 
 int MessagesView::FolderIcon(int folder) const {
   wxListItem item;
