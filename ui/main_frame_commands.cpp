@@ -22,6 +22,7 @@
 #include "ui/dlg_about.h"
 #include "ui/dlg_find.h"
 #include "ui/dlg_information.h"
+#include "ui/dlg_lookup.h"
 #include "ui/dlg_new_entry.h"
 #include "ui/dlg_phone_book_file.h"
 #include "ui/dlg_usage_summary.h"
@@ -356,7 +357,7 @@ void CMainFrame::OnAddNewEntry() {
 
 void CMainFrame::OnNewMessage() {
   if (doc_ == nullptr) return;
-  ui::DlgNewMessage dialog(this);
+  ui::DlgNewMessage dialog(this, ui::LookupRecipients(*doc_));
   if (!dialog.IsOk()) return;
   if (auto* view = IsActive(ui::MainView::kPhoneBook) ? PhoneBookAccess() : nullptr) {
     const CPhoneBook* book = ui::DocPhoneBook(*doc_, view->GetCurrentBook());

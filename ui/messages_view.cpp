@@ -58,16 +58,6 @@ bool IsEditCommand(int id) {
          id == ID_EDIT_UNDO || id == ID_EDIT_DELETE || (id >= 57632 && id <= 57644);
 }
 
-// The recipients' numbers of the phone book's Lookup, for the composer.
-DlgNewMessage::LookupFn LookupOn(CGuiDoc& doc) {
-  return [&doc](wxWindow* parent) -> std::optional<std::string> {
-    std::string names;
-    std::string numbers;
-    if (!LookupPhoneBook(parent, doc, true, &names, &numbers)) return std::nullopt;
-    return numbers;
-  };
-}
-
 // The preferences the composed messages are built with: the document's, which are the
 // application's own (the message's concatenation reference advances in them).
 COptions& SendOptions(CGuiDoc& doc) { return const_cast<COptions&>(doc.Options()); }
@@ -561,7 +551,7 @@ void MessagesView::SelectAll() {
 void MessagesView::OnReply() {
   const std::vector<CSmsMessage*> selected = SelectedMessages();
   if (selected.empty()) return;
-  DlgNewMessage dialog(this, LookupOn(doc_));
+  DlgNewMessage dialog(this, LookupRecipients(doc_));
   if (!dialog.IsOk()) return;
   dialog.SetTo(ReplyRecipients({selected.begin(), selected.end()}));
   const CSmsMessage* last = selected.back();
@@ -587,7 +577,7 @@ void MessagesView::OnReply() {
 void MessagesView::OnForward() {
   const std::vector<CSmsMessage*> selected = SelectedMessages();
   if (selected.size() != 1) return;
-  DlgNewMessage dialog(this, LookupOn(doc_));
+  DlgNewMessage dialog(this, LookupRecipients(doc_));
   if (!dialog.IsOk()) return;
   dialog.SetText(selected.front()->GetBodyText(false));
   if (host_->RunComposer(dialog) != IDOK) return;
