@@ -25,6 +25,7 @@
 #include <map>
 
 #include "ui/automation_windows.h"
+#include "ui/icon_list_label.h"
 #include "ui/screenshot.h"
 #include "ui/settings_category_list.h"
 #include "ui/template_dialog.h"
@@ -91,7 +92,8 @@ std::vector<std::vector<std::string>> ControlRows(wxWindow* w, bool* known) {
     const int columns = list->InReportView() ? std::max(list->GetColumnCount(), 1) : 1;
     for (long row = 0; row < list->GetItemCount(); ++row) {
       std::vector<std::string> cells;
-      for (int c = 0; c < columns; ++c) cells.push_back(FromWx(list->GetItemText(row, c)));
+      for (int c = 0; c < columns; ++c)
+        cells.push_back(list->InReportView() ? FromWx(list->GetItemText(row, c)) : IconLabelText(*list, row));
       rows.push_back(std::move(cells));
     }
   } else if (auto* tree = dynamic_cast<wxTreeCtrl*>(w)) {

@@ -140,4 +140,13 @@ bool LookupPhoneBook(wxWindow* parent, CGuiDoc& doc, bool multipleSelection, std
   return true;
 }
 
+std::function<std::optional<std::string>(wxWindow*)> LookupRecipients(CGuiDoc& doc) {
+  return [&doc](wxWindow* parent) -> std::optional<std::string> {
+    std::string names;
+    std::string numbers;
+    if (!LookupPhoneBook(parent, doc, true, &names, &numbers)) return std::nullopt;
+    return numbers;
+  };
+}
+
 }  // namespace ui

@@ -5,6 +5,8 @@
 
 #include <wx/listctrl.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,5 +64,9 @@ class DlgLookup : public DlgBase, public CLookupDialogUi {
 // names and numbers.
 bool LookupPhoneBook(wxWindow* parent, CGuiDoc& doc, bool multipleSelection, std::string* names,
                      std::string* numbers);
+
+// The composer's Lookup: the numbers of the entries chosen (several allowed), joined by
+// ";"; nothing when the dialog was cancelled.
+std::function<std::optional<std::string>(wxWindow*)> LookupRecipients(CGuiDoc& doc);
 
 }  // namespace ui

@@ -337,7 +337,10 @@ void CMainFrame::ActivateView(ui::HostedView* view, ui::MainView kind) {
   activeKind_ = view ? kind : ui::MainView::kNone;
   wxSizer* sizer = viewArea_->GetSizer();
   if (view) {
-    if (!sizer->GetItem(view->window)) sizer->Add(view->window, 1, wxEXPAND);
+    // A view of fixed size keeps its form's width; where the main bar makes the frame wider
+    // than the form, the form stands in the middle rather than against the left edge.
+    if (!sizer->GetItem(view->window))
+      sizer->Add(view->window, 1, view->fixedSize ? int{wxALIGN_CENTRE_HORIZONTAL} : int{wxEXPAND});
     view->window->Show();
     viewArea_->Layout();
     Layout();
@@ -363,6 +366,7 @@ void CMainFrame::FitToView() {
   client.x = std::max(client.x, mainBar_->IsShown() ? mainBar_->GetBestSize().x : 0);
   SetClientSize(client);
   Layout();
+  viewArea_->Layout();  // the view's form may have changed while the area kept its size
   // Not resizable in fixed-size mode.
   SetMinSize(GetSize());
   SetMaxSize(GetSize());

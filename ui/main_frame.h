@@ -222,6 +222,8 @@ class CMainFrame : public wxFrame, public CGuiDocUi, public ui::FatalExitFrame {
   void OnUpdateCommand(wxUpdateUIEvent& event);
   // Where the active view takes the frame's commands (null: no view).
   wxWindow* CommandTarget() const;
+  // Whether the active view answered a command or update event itself.
+  bool ViewHandles(wxEvent& event);
   // Whether the frame itself runs the command (a command nobody runs is disabled).
   static bool HandlesCommand(int commandId);
   // The Insert key toggles the overwrite state that the status bar's OVR pane shows.

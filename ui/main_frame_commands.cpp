@@ -22,6 +22,7 @@
 #include "ui/dlg_about.h"
 #include "ui/dlg_find.h"
 #include "ui/dlg_information.h"
+#include "ui/dlg_lookup.h"
 #include "ui/dlg_new_entry.h"
 #include "ui/dlg_phone_book_file.h"
 #include "ui/dlg_usage_summary.h"
@@ -91,8 +92,19 @@ constexpr int kSettingsSmsCategory = 2;
 // A command goes to the active view first (its own handlers, not its parents'), then to
 // the frame.
 void CMainFrame::OnMenu(wxCommandEvent& event) {
-  if (wxWindow* view = CommandTarget(); view && view->GetEventHandler()->ProcessEventLocally(event)) return;
+  if (ViewHandles(event)) return;
   OnCommand(ui::FromWxCommandId(event.GetId()));
+}
+
+// A view handler that passes the event on (a view that watches every update and answers
+// only for its own controls) leaves it marked skipped: the frame, which answers it now,
+// clears that mark, or the bar would take the frame's rule as unanswered and keep a
+// button's old state.
+bool CMainFrame::ViewHandles(wxEvent& event) {
+  wxWindow* view = CommandTarget();
+  if (view && view->GetEventHandler()->ProcessEventLocally(event)) return true;
+  event.Skip(false);
+  return false;
 }
 
 wxWindow* CMainFrame::CommandTarget() const {
@@ -114,7 +126,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     event.Skip();
     return;
   }
-  if (wxWindow* view = CommandTarget(); view && view->GetEventHandler()->ProcessEventLocally(event)) return;
+  if (ViewHandles(event)) return;
   const int command = ui::FromWxCommandId(event.GetId());
   const ui::CommandUpdate rule = ui::FrameCommandUpdate(command, CommandState());
   if (!rule.handled) {
@@ -345,7 +357,7 @@ void CMainFrame::OnAddNewEntry() {
 
 void CMainFrame::OnNewMessage() {
   if (doc_ == nullptr) return;
-  ui::DlgNewMessage dialog(this);
+  ui::DlgNewMessage dialog(this, ui::LookupRecipients(*doc_));
   if (!dialog.IsOk()) return;
   if (auto* view = IsActive(ui::MainView::kPhoneBook) ? PhoneBookAccess() : nullptr) {
     const CPhoneBook* book = ui::DocPhoneBook(*doc_, view->GetCurrentBook());

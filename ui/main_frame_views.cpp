@@ -51,7 +51,9 @@ HostedView CreateMainView(MainView kind, wxWindow* parent, CGuiDoc& doc) {
     case MainView::kPhoneBook: return CreatePhoneBookView(parent, doc);
     case MainView::kMessages: return HostMessagesView(parent, doc);
     case MainView::kSimToolkit: {
-      HostedView v = Hosted(new SimToolkitView(parent, doc), true);
+      auto* view = new SimToolkitView(parent, doc);
+      view->SetMinSize(view->GetSize());  // the frame fits its form, margins and all
+      HostedView v = Hosted(view, true);
       v.titleDetail = [] { return SimToolkitTitle(); };
       return v;
     }

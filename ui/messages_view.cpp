@@ -20,6 +20,7 @@
 #include "ui/dialog_builder.h"
 #include "ui/dlg_lookup.h"
 #include "ui/dlg_new_message.h"
+#include "ui/icon_list_label.h"
 #include "ui/edit_commands.h"
 #include "ui/main_frame.h"
 #include "ui/main_frame_layout.h"
@@ -55,16 +56,6 @@ int ToId(int command) { return ToWxCommandId(command); }
 bool IsEditCommand(int id) {
   return id == ID_EDIT_COPY || id == ID_EDIT_CUT || id == ID_EDIT_PASTE || id == ID_EDIT_SELECT_ALL ||
          id == ID_EDIT_UNDO || id == ID_EDIT_DELETE || (id >= 57632 && id <= 57644);
-}
-
-// The recipients' numbers of the phone book's Lookup, for the composer.
-DlgNewMessage::LookupFn LookupOn(CGuiDoc& doc) {
-  return [&doc](wxWindow* parent) -> std::optional<std::string> {
-    std::string names;
-    std::string numbers;
-    if (!LookupPhoneBook(parent, doc, true, &names, &numbers)) return std::nullopt;
-    return numbers;
-  };
 }
 
 // The preferences the composed messages are built with: the document's, which are the
@@ -175,7 +166,7 @@ void MessagesView::OnInitialUpdate() {
     std::vector<std::string> names;
     LoadStringList(kFolderNames, &names);
     names.resize(kFolderCount);
-    for (int f = 0; f < kFolderCount; ++f) folders_->InsertItem(f, ToWx(names[static_cast<size_t>(f)]), f);
+    for (int f = 0; f < kFolderCount; ++f) InsertIconLabel(*folders_, f, names[static_cast<size_t>(f)], f);
     // The kept view state.
     const CGuiDoc::MessagesViewState& kept = doc_.KeptMessagesViewState();
     if (kept.kept) {
@@ -331,8 +322,7 @@ void MessagesView::UpdateFolderLabel() {
   const bool read = doc_.GetSimMessageListState() == SMS_REQ_DONE;
   const std::string label =
       SimFolderLabel(StringListItem(kFolderNames, 0), total, used, read, inbox ? inbox->CountUnread() : 0);
-  folders_->SetItem(kFolderSimInbox, 0, ToWx(label), doc_.IsSmsMailboxFull() ? kIconError : 0);
-  folders_->Arrange();  // the icon rows take the new label's width
+  SetIconLabel(*folders_, kFolderSimInbox, label, doc_.IsSmsMailboxFull() ? kIconError : 0);
   if (host_->IsActiveView(this)) host_->UpdateTitle();
 }
 
@@ -561,7 +551,7 @@ void MessagesView::SelectAll() {
 void MessagesView::OnReply() {
   const std::vector<CSmsMessage*> selected = SelectedMessages();
   if (selected.empty()) return;
-  DlgNewMessage dialog(this, LookupOn(doc_));
+  DlgNewMessage dialog(this, LookupRecipients(doc_));
   if (!dialog.IsOk()) return;
   dialog.SetTo(ReplyRecipients({selected.begin(), selected.end()}));
   const CSmsMessage* last = selected.back();
@@ -587,7 +577,7 @@ void MessagesView::OnReply() {
 void MessagesView::OnForward() {
   const std::vector<CSmsMessage*> selected = SelectedMessages();
   if (selected.size() != 1) return;
-  DlgNewMessage dialog(this, LookupOn(doc_));
+  DlgNewMessage dialog(this, LookupRecipients(doc_));
   if (!dialog.IsOk()) return;
   dialog.SetText(selected.front()->GetBodyText(false));
   if (host_->RunComposer(dialog) != IDOK) return;
@@ -696,7 +686,7 @@ int MessagesView::RowIcon(long row) const {
 
 long MessagesView::RowData(long row) const { return static_cast<long>(list_->GetItemData(row)); }
 
-std::string MessagesView::FolderText(int folder) const { return FromWx(folders_->GetItemText(folder)); }
+std::string MessagesView::FolderText(int folder) const { return IconLabelText(*folders_, folder); }
 
 int MessagesView::FolderIcon(int folder) const {
   wxListItem item;

@@ -16,6 +16,7 @@
 #include "ui/dialog_template.h"
 #include "ui/dlg_new_entry.h"
 #include "ui/edit_commands.h"
+#include "ui/icon_list_label.h"
 #include "ui/main_frame_layout.h"
 #include "ui/menu_builder.h"
 #include "ui/modal_loop.h"
@@ -111,8 +112,8 @@ void PhoneBookView::OnInitialUpdate() {
   auto* images = new wxImageList();
   LoadPictureStrip(*images, kBooksBitmap, kIconSize, kIconSize);
   books_->AssignImageList(images, wxIMAGE_LIST_NORMAL);
-  books_->InsertItem(0, ToWx(StringListItem(kBookNames, 0)), 0);
-  books_->InsertItem(1, ToWx(StringListItem(kBookNames, 1)), 1);
+  InsertIconLabel(*books_, 0, StringListItem(kBookNames, 0), 0);
+  InsertIconLabel(*books_, 1, StringListItem(kBookNames, 1), 1);
 
   sortColumn_ = 0;
   ascending_ = true;
@@ -203,7 +204,7 @@ void PhoneBookView::UpdateCaption() {
   if (!created_) return;
   if (IsSimBookRead() && books_->GetItemCount() > 0)
     if (const CPhoneBookSim* sim = doc_.SimPhoneBook())
-      books_->SetItemText(0, ToWx(SimBookRowText(sim->GetCount(), sim->GetCapacity(), StringListItem(kBookNames, 0))));
+      SetIconLabel(*books_, 0, SimBookRowText(sim->GetCount(), sim->GetCapacity(), StringListItem(kBookNames, 0)), 0);
   if (host_->IsActiveView(this)) host_->UpdateTitle();
 }
 

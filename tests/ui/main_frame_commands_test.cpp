@@ -1,12 +1,16 @@
 // The main frame's commands: every update rule over a scripted picture of the document and
 // the frame, and the connections' export and import reporting their failures.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "tests/ui/main_frame_fixture.h"
+#include "ui/dlg_lookup.h"
+#include "ui/dlg_new_message.h"
 #include "ui/frame_command_rules.h"
+#include "ui/modal_loop.h"
 
 namespace {
 
@@ -153,6 +157,29 @@ TEST_F(MainFrameCommands, FailedExportAndImportOfConnectionsAreShown) {
   EXPECT_NE(frame_->TransferConnections(true, corrupt.string()), 0);
   ASSERT_EQ(frame_->texts.size(), 2u);
   EXPECT_EQ(frame_->texts[1], "The connections could not be imported from " + corrupt.string() + ".");
+}
+
+// Create New Message from the frame's menu: the composer's Lookup opens the phone book.
+TEST_F(MainFrameCommands, TheComposerLooksUpItsRecipientsInThePhoneBook) {
+  OpenFrame();
+  std::vector<uint32_t> opened;
+  const auto innermost = [&opened]() -> wxDialog& {
+    uitest::Pump();
+    wxDialog& d = *ui::OpenModalDialogs().back();
+    if (auto* t = dynamic_cast<ui::TemplateDialog*>(&d)) opened.push_back(t->TemplateId());
+    return d;
+  };
+  wxTheApp->CallAfter([&] {
+    wxDialog& composer = innermost();
+    wxWindow* lookup = composer.FindWindow(ui::DlgNewMessage::IDC_LOOKUP);
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_TRUE(lookup->IsEnabled());
+    wxTheApp->CallAfter([&] { uitest::Click(innermost(), IDCANCEL); });
+    uitest::Click(composer, ui::DlgNewMessage::IDC_LOOKUP);
+    uitest::Click(composer, IDCANCEL);
+  });
+  frame_->OnCommand(32793);
+  EXPECT_EQ(opened, (std::vector<uint32_t>{ui::DlgNewMessage::kTemplateId, ui::DlgLookup::kTemplateId}));
 }
 
 }  // namespace

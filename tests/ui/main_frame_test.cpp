@@ -302,23 +302,55 @@ TEST_F(MainFrame, DeviceInstallationWaitRetriesThroughTheFrameTimer) {
   EXPECT_EQ(doc_->GetOpenRetries(), 3);
 }
 
+// Each view as the user sees it: the bar's button of that view alone pressed, the view
+// whole in the frame (a view of fixed size in the middle of the width the main bar needs,
+// the others filling it), and its picture.
 TEST_F(MainFrame, EveryViewPictured) {
   OpenFrame();
   frame_->Show();
   const struct {
     std::function<void()> select;
+    int button;
     const char* name;
   } views[] = {
-      {[this] { frame_->OnStatus(); }, "main_frame_status"},
-      {[this] { frame_->SelectSettingsCategory(1); }, "main_frame_settings"},
-      {[this] { frame_->OnPhoneBook(); }, "main_frame_phone_book"},
-      {[this] { frame_->OnSmsMessages(); }, "main_frame_messages"},
-      {[this] { frame_->OnOnlineServices(); }, "main_frame_sim_toolkit"},
+      {[this] { frame_->OnStatus(); }, 32774, "main_frame_status"},
+      {[this] { frame_->SelectSettingsCategory(1); }, 32771, "main_frame_settings"},
+      {[this] { frame_->OnPhoneBook(); }, 32773, "main_frame_phone_book"},
+      {[this] { frame_->OnSmsMessages(); }, 32772, "main_frame_messages"},
+      // The toolkit view is reached once the SIM's menu is known, which brings its button.
+      {[this] {
+         frame_->LoadMainToolBar();
+         frame_->OnOnlineServices();
+       },
+       32779, "main_frame_sim_toolkit"},
   };
   for (const auto& v : views) {
+    SCOPED_TRACE(v.name);
     v.select();
-    ASSERT_NE(frame_->ActiveViewWindow(), nullptr) << v.name;
-    EXPECT_TRUE(frame_->ActiveViewWindow()->IsShown());
+    uitest::Pump();
+    wxWindow* view = frame_->ActiveViewWindow();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsShown());
+    wxToolBar* bar = frame_->MainToolBar();
+    for (int button : {32774, 32771, 32773, 32772, 32779}) {
+      if (bar->FindById(ui::ToWxCommandId(button)) == nullptr) continue;
+      EXPECT_EQ(bar->GetToolState(ui::ToWxCommandId(button)), button == v.button) << button;
+    }
+    const wxRect r = view->GetRect();
+    const wxSize area = view->GetParent()->GetClientSize();
+    EXPECT_GE(r.x, 0);
+    EXPECT_LE(r.GetRight(), area.x - 1);
+    EXPECT_EQ(r.y, 0);
+    EXPECT_EQ(r.height, area.y);
+    if (frame_->IsFixedSize()) {
+      // The form's controls (the painted frames among them) span it between its margins.
+      wxRect form;
+      for (wxWindow* child : view->GetChildren()) form = form.IsEmpty() ? child->GetRect() : form.Union(child->GetRect());
+      form.Offset(r.GetPosition());
+      EXPECT_NEAR(form.x, area.x - form.GetRight() - 1, 4) << "left and right margins";
+    } else {
+      EXPECT_EQ(r.width, area.x);
+    }
     uitest::Screenshot(frame_, v.name);
   }
 }

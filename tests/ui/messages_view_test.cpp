@@ -15,6 +15,7 @@
 #include "sim/sim_unsolicited.h"
 #include "tests/document/sms_card_fixture.h"
 #include "tests/ui/gui_test_env.h"
+#include "tests/ui/icon_list_check.h"
 #include "ui/dlg_new_message.h"
 #include "ui/edit_commands.h"
 #include "ui/messages_view.h"
@@ -178,6 +179,7 @@ TEST_F(MessagesViewOnCard, TheSimInboxShowsItsPlaceholderUntilTheListArrivesAndM
   view_->UpdateFolderLabel();
   EXPECT_EQ(view_->FolderText(ui::kFolderSimInbox).find("SIM SMS (" + std::to_string(unread - 1) + "/"), 0u);
   uitest::Pump();
+  uitest::ExpectIconLabelsWhole(*view_->FolderList());
   uitest::Screenshot(frame_, "messages_view_sim_inbox");
 }
 

@@ -17,10 +17,12 @@
 #include "document/phone_book_sim.h"
 #include "tests/ui/card_doc_bench.h"
 #include "tests/ui/gui_test_env.h"
+#include "tests/ui/icon_list_check.h"
 #include "tests/ui/main_frame_fixture.h"
 #include "ui/command_ids.h"
 #include "ui/edit_commands.h"
 #include "ui/dlg_progress.h"
+#include "ui/icon_list_label.h"
 #include "ui/phone_book_view.h"
 #include "ui/phone_book_view_logic.h"
 
@@ -196,8 +198,10 @@ TEST_F(PhoneBookViewOnCard, SimBookShowsItsPlaceholderUntilReadThenItsEntriesAnd
   ReadSim();
   EXPECT_EQ(Column(0), (std::vector<std::string>{"Anna", "Büro", "Smith, J"}));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"+491701234567", "+4930999", "0301234567"}));
-  EXPECT_EQ(view_->BookList()->GetItemText(0), "(3/250) SIM Phonebook");
-  EXPECT_EQ(view_->BookList()->GetItemText(1), "Saved Phonebook");
+  EXPECT_EQ(ui::IconLabelText(*view_->BookList(), 0), "(3/250) SIM Phonebook");
+  EXPECT_EQ(ui::IconLabelText(*view_->BookList(), 1), "Saved Phonebook");
+  uitest::Pump();  // the list lays its items out when idle
+  uitest::ExpectIconLabelsWhole(*view_->BookList());
   std::unique_ptr<wxMenu> entries(view_->MakeContextMenu(view_->EntryList()));
   ASSERT_NE(entries, nullptr);
   EXPECT_EQ(entries->GetMenuItemCount(), 9u);
@@ -282,7 +286,7 @@ TEST_F(PhoneBookViewOnCard, DeleteAsksThenEmptiesTheSlotsHighestFirstAndClosesTh
   ASSERT_NE(one, std::string::npos) << sent;
   EXPECT_LT(five, two);
   EXPECT_LT(two, one);
-  EXPECT_EQ(view_->BookList()->GetItemText(0), "(0/250) SIM Phonebook");
+  EXPECT_EQ(ui::IconLabelText(*view_->BookList(), 0), "(0/250) SIM Phonebook");
 }
 
 TEST_F(PhoneBookViewOnCard, MoveIntoAFullSimCopiesWhatFitsAndDeletesNothing) {
@@ -333,7 +337,7 @@ TEST_F(PhoneBookViewOnCard, RefusedWriteDuringAMoveKeepsThatEntrySavedAndEnables
   EXPECT_EQ(Sim().FindByNameAndNumber("B", "2"), -1) << "the card does not hold it";
   EXPECT_GE(Sim().FindByNameAndNumber("A", "1"), 0);
   EXPECT_GE(Sim().FindByNameAndNumber("C", "3"), 0);
-  EXPECT_EQ(view_->BookList()->GetItemText(0), "(5/250) SIM Phonebook");
+  EXPECT_EQ(ui::IconLabelText(*view_->BookList(), 0), "(5/250) SIM Phonebook");
 }
 
 TEST_F(PhoneBookViewOnCard, DiscardedWritesCloseTheProgressAndKeepTheSavedEntries) {
