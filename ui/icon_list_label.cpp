@@ -56,6 +56,7 @@ void SetIconLabel(wxListCtrl& list, long row, const std::string& text, int image
 }
 
 std::string IconLabelText(const wxListCtrl& list, long row) {
+  if (row < 0 || row >= list.GetItemCount()) return {};
   std::string text = FromWx(list.GetItemText(row));
   std::replace(text.begin(), text.end(), '\n', ' ');
   return text;

@@ -154,7 +154,7 @@ bool PhoneBookView::IsSimBookRead() const { return doc_.GetPhonebookEntriesState
 
 bool PhoneBookView::SimShownAndNotRead() const { return currentBook_ == 0 && !IsSimBookRead(); }
 
-std::string PhoneBookView::BookName() const { return StringListItem(kBookNames, static_cast<size_t>(currentBook_)); }
+std::string PhoneBookView::BookText() const { return books_ ? IconLabelText(*books_, currentBook_) : std::string(); }
 
 void PhoneBookView::FillList() {
   if (!created_ || (currentBook_ != 0 && currentBook_ != 1)) return;

@@ -103,8 +103,9 @@ class PhoneBookView : public wxPanel,
   void FitColumns();
   int GetSelectedCount() const;
   bool IsSimBookRead() const;
-  // The title's text for the current book ("SIM Phonebook", "Saved Phonebook").
-  std::string BookName() const;
+  // The title's text for the current book: its row's text in the book list ("Saved
+  // Phonebook", "(4/250) SIM Phonebook" once the SIM book is read).
+  std::string BookText() const;
 
   // ---- commands (the frame's menu and the view's context menu)
   // True when the view answers the command; it runs it only when it is enabled.

@@ -53,7 +53,7 @@ HostedView CreatePhoneBookView(wxWindow* parent, CGuiDoc& doc) {
   hosted.window = view;
   hosted.initialUpdate = [view] { view->OnInitialUpdate(); };
   hosted.update = [view] { view->OnUpdate(); };
-  hosted.titleDetail = [view] { return view->BookName(); };
+  hosted.titleDetail = [view] { return view->BookText(); };
   hosted.phoneBookUi = view;
   return hosted;
 }

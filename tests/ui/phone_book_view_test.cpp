@@ -400,6 +400,10 @@ TEST_F(PhoneBookViewInFrame, IsTheFramesPhoneBookAndIsHiddenNotDestroyed) {
   EXPECT_EQ(frame_->PhoneBookView(), static_cast<CPhoneBookViewUi*>(view));
   EXPECT_FALSE(frame_->IsFixedSize());
   EXPECT_EQ(frame_->GetTitle(), "Kallivo - Phone Book - SIM Phonebook");
+  // The title names the book as its row reads, with the SIM book's count once it is read.
+  ui::SetIconLabel(*view->BookList(), 0, "(2/250) SIM Phonebook", 0);
+  frame_->UpdateTitle();
+  EXPECT_EQ(frame_->GetTitle(), "Kallivo - Phone Book - (2/250) SIM Phonebook");
   view->SelectBook(1);
   EXPECT_EQ(frame_->GetTitle(), "Kallivo - Phone Book - Saved Phonebook");
 
