@@ -61,7 +61,7 @@ MessageBoxDialog::MessageBoxDialog(wxWindow* parent, const std::string& text, co
     top->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(art, wxART_MESSAGE_BOX)), 0,
              wxALL | wxALIGN_TOP, 10);
   }
-  auto* label = new wxStaticText(this, wxID_ANY, ToWx(text));
+  auto* label = new wxStaticText(this, kMessageBoxTextId, ToWx(text));
   label->Wrap(400);
   top->Add(label, 1, wxALL | wxALIGN_CENTRE_VERTICAL, 10);
 

@@ -16,6 +16,8 @@ inline constexpr uint32_t kMbIconQuestion = 0x20;
 inline constexpr uint32_t kMbIconInformation = 0x40;
 inline constexpr uint32_t kMbDefButton2 = 0x100;
 inline constexpr uint32_t kMbDefButton3 = 0x200;
+// The id of the box's text (automation reads it there): the highest id the toolkit takes.
+inline constexpr int kMessageBoxTextId = 32766;
 
 class MessageBoxDialog : public wxDialog {
  public:
