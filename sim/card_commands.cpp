@@ -22,6 +22,8 @@ const char kCardCommandHelp[] =
     "                            at most 160 characters\n"
     "  traffic SENT RECEIVED     data passed on the GPRS connection: the driver's byte counters\n"
     "                            grow by these many bytes sent and received\n"
+    "  drop                      the network ends the GPRS connection: the driver reports it\n"
+    "                            ended by the network\n"
     "  fault TARGET KIND [ARG]   make a command (TARGET +CSQ, *MQPIN, ...) or, with TARGET\n"
     "                            'line', the next command line misbehave once; KIND is one of\n"
     "                              none            no answer at all\n"
@@ -184,6 +186,16 @@ bool RunCardCommand(Card& card, std::string_view line, std::string* reply) {
     std::array<uint32_t, 6>& counters = card.State().driver.statistics;
     counters[0] += static_cast<uint32_t>(sent);  // the driver's counters wrap as a 32-bit count does
     counters[1] += static_cast<uint32_t>(received);
+  } else if (word == "drop") {
+    auto lock = card.Lock();
+    DriverState& d = card.State().driver;
+    if (d.gprsState != 1) {
+      *reply = "no GPRS connection\n";
+      return false;
+    }
+    d.gprsState = 7;  // ended
+    d.gprsError = 2;  // by the network
+    *reply = "dropped\n";
   } else if (word == "fault" || word == "fault-always") {
     std::string target;
     Fault f;

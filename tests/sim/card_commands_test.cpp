@@ -32,4 +32,24 @@ TEST(CardCommands, TrafficGrowsTheDriversByteCounters) {
   EXPECT_EQ(counters[2], 3u) << "the frame counters stay";
 }
 
+// The network ends a GPRS connection: the driver's state reads ended by the network (the
+// code the dial-up layer reports as "disconnected from the network"); without a connection
+// the word is refused and the state stays.
+TEST(CardCommands, DropEndsTheGprsConnectionAsTheNetworkDoes) {
+  sim::Card card;
+  std::string reply;
+  EXPECT_FALSE(sim::RunCardCommand(card, "drop", &reply));
+  EXPECT_EQ(reply, "no GPRS connection\n");
+  {
+    auto lock = card.Lock();
+    EXPECT_EQ(card.State().driver.gprsState, 0u);
+    card.State().driver.gprsState = 1;
+  }
+  EXPECT_TRUE(sim::RunCardCommand(card, "drop", &reply));
+  EXPECT_EQ(reply, "dropped\n");
+  auto lock = card.Lock();
+  EXPECT_EQ(card.State().driver.gprsState, 7u);
+  EXPECT_EQ(card.State().driver.gprsError, 2u);
+}
+
 }  // namespace
