@@ -76,13 +76,7 @@ class MisbehavingCardOnPty : public MisbehavingCardBase {
  protected:
   ~MisbehavingCardOnPty() override { sim_.Stop(); }
   void StartSimAndManager() {
-    const fs::path links = manager_.Base() / "ttys";
-    std::string error;
-    ASSERT_TRUE(sim_.Start({"--pin", "4321", "--links", links.string()}, &error)) << error;
-    std::ofstream(manager_.Root() / "devices.ini") << "[Devices]\r\nqorww_CTRL0=" << (links / "qorww_CTRL0").string()
-                                                    << "\r\nqorww_LOG0=" << (links / "qorww_LOG0").string()
-                                                    << "\r\nqorww_PASSTHRU0=" << (links / "qorww_PASSTHRU0").string()
-                                                    << "\r\n";
+    ASSERT_NO_FATAL_FAILURE(StartRv40SimWithPin(sim_, "4321"));
     ASSERT_NO_FATAL_FAILURE(Launch());
   }
   void Sim(const std::string& line) { EXPECT_TRUE(sim_.Do(line)) << "rv40sim: " << line; }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/dal/rv40sim_process.h"
 #include "tests/platform/temp_folder.h"
 #include "tests/ui/automation_client.h"
 #include "tests/ui/gui_test_env.h"
@@ -96,6 +98,18 @@ class ManagerScenarioBase : public ::testing::Test {
   std::string Trace() const { return manager_.Trace(); }
   static long long MsSince(steady_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - t).count();
+  }
+
+  // rv40sim started with a PIN and the card's interfaces mapped to its ptys; the links keep
+  // the device map valid across a pull and plug (new ptys each time).
+  void StartRv40SimWithPin(ptytest::Rv40Sim& sim, const std::string& pin) {
+    const fs::path links = manager_.Base() / "ttys";
+    std::string error;
+    ASSERT_TRUE(sim.Start({"--pin", pin, "--links", links.string()}, &error)) << error;
+    std::ofstream(manager_.Root() / "devices.ini") << "[Devices]\r\nqorww_CTRL0=" << (links / "qorww_CTRL0").string()
+                                                    << "\r\nqorww_LOG0=" << (links / "qorww_LOG0").string()
+                                                    << "\r\nqorww_PASSTHRU0=" << (links / "qorww_PASSTHRU0").string()
+                                                    << "\r\n";
   }
 
   // ---- the channel

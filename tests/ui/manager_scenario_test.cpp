@@ -186,14 +186,7 @@ class ManagerScenarioOnPty : public ManagerScenarioBase {
 };
 
 TEST_F(ManagerScenarioOnPty, PinMessageAndEntryAndTheCardPulledAndPlugged) {
-  // The links keep the device map valid across a pull and plug (new ptys each time).
-  const fs::path links = manager_.Base() / "ttys";
-  std::string error;
-  ASSERT_TRUE(sim_.Start({"--pin", "4321", "--links", links.string()}, &error)) << error;
-  std::ofstream(manager_.Root() / "devices.ini") << "[Devices]\r\nqorww_CTRL0=" << (links / "qorww_CTRL0").string()
-                                                  << "\r\nqorww_LOG0=" << (links / "qorww_LOG0").string()
-                                                  << "\r\nqorww_PASSTHRU0=" << (links / "qorww_PASSTHRU0").string()
-                                                  << "\r\n";
+  ASSERT_NO_FATAL_FAILURE(StartRv40SimWithPin(sim_, "4321"));
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_NO_FATAL_FAILURE(TypePin("4321", "pty_pin"));
   // A pty answers no driver controls, so the dial-up layer stays down and the frame offers
@@ -213,7 +206,7 @@ TEST_F(ManagerScenarioOnPty, PinMessageAndEntryAndTheCardPulledAndPlugged) {
   ASSERT_NO_FATAL_FAILURE(AddAndFindEntry("Pty Person", "+4915550005", "pty"));
 
   // ---- the card pulled out and plugged in: it asks for its PIN again
-  std::string status;
+  std::string status, error;
   ASSERT_TRUE(sim_.Do("pull", &status));
   ASSERT_TRUE(WaitFor("state", [](const std::string& s) { return s == "GUIDOC_WAIT_CARD"; }));
   EXPECT_TRUE(WaitForFrame(false)) << "the window goes while the card is out";
