@@ -10,6 +10,7 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -198,8 +199,18 @@ class LockPanes : public settingstest::SettingsOnCard {
     EXPECT_EQ(Pane()->State(), SettingsView::STATE_READY);
     EXPECT_EQ(Pane()->StatusText(), "");
   }
+  // A code counts as traced where it stands as a word of its own: its digits inside a longer
+  // number (an address, a time) are no leak.
   void ExpectNotTraced(std::initializer_list<const char*> codes) {
-    for (const char* code : codes) EXPECT_FALSE(trace_.Contains(code)) << code << " was traced";
+    const std::string text = trace_.Text();
+    auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (const std::string code : codes) {
+      for (size_t at = text.find(code); at != std::string::npos; at = text.find(code, at + 1)) {
+        const bool before = at > 0 && alnum(text[at - 1]);
+        const bool after = at + code.size() < text.size() && alnum(text[at + code.size()]);
+        EXPECT_TRUE(before || after) << code << " was traced: ..." << text.substr(at < 40 ? 0 : at - 40, 80 + code.size());
+      }
+    }
   }
 
   platform::TraceCapture trace_;
